@@ -1,0 +1,72 @@
+#include "engine/core/trace.h"
+
+#include <fstream>
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+namespace {
+struct TraceState {
+  std::mutex mutex;
+  std::ofstream file;
+  bool open = false;
+  Trace::Listener listener = nullptr;
+  void* user = nullptr;
+};
+TraceState& State() {
+  static TraceState s;
+  return s;
+}
+}  // namespace
+
+bool Trace::Open(const std::string& path) {
+  TraceState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.file.open(path, std::ios::out | std::ios::trunc);
+  s.open = s.file.is_open();
+  if (!s.open) Log::Error("Cannot write the trace file " + path);
+  return s.open;
+}
+
+void Trace::Close() {
+  TraceState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.open) s.file.close();
+  s.open = false;
+}
+
+bool Trace::Enabled() {
+  TraceState& s = State();
+  return s.open || s.listener;
+}
+
+void Trace::SetListener(Listener listener, void* user) {
+  TraceState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.listener = listener;
+  s.user = user;
+}
+
+void Trace::Event(std::string_view event, nlohmann::json fields) {
+  TraceState& s = State();
+  if (!s.open && !s.listener) return;
+  nlohmann::json line = nlohmann::json::object();
+  if (Runtime::HasCurrent()) {
+    const TimeState& t = Runtime::Current().GetTime();
+    line["frame"] = t.frameCount;
+    line["t"] = t.now;
+  } else {
+    line["frame"] = 0;
+    line["t"] = 0.0;
+  }
+  line["event"] = event;
+  if (fields.is_object())
+    for (auto& [k, v] : fields.items()) line[k] = v;
+  std::lock_guard lock(s.mutex);
+  if (s.open) s.file << line.dump() << '\n' << std::flush;
+  if (s.listener) s.listener(s.user, line);
+}
+
+}  // namespace engine
