@@ -70,7 +70,7 @@ class MessageTable::Builder {
       return false;
     });
   }
-  operator MessageTable() && { return std::move(table_); }
+  operator MessageTable() const { return table_; }
 
  private:
   template <class F>

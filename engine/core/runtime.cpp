@@ -267,7 +267,8 @@ bool Runtime::RequestLoad(const SceneEntry* scene, bool async, const std::string
     return false;
   }
   pendingScene_ = scene;
-  pendingSceneFrame_ = time_.frameCount + (async ? 1 : 0);
+  // Between frames, the frame a request belongs to is the next one.
+  pendingSceneFrame_ = time_.frameCount + (inFrame_ ? 0 : 1) + (async ? 1 : 0);
   return true;
 }
 
@@ -283,11 +284,13 @@ bool Runtime::LoadSceneAsync(std::string_view name) {
 
 bool Runtime::LoadSceneNow(int buildIndex) {
   if (!LoadScene(buildIndex)) return false;
+  pendingSceneFrame_ = 0;
   ApplySceneLoad();
   return true;
 }
 bool Runtime::LoadSceneNow(std::string_view name) {
   if (!LoadScene(name)) return false;
+  pendingSceneFrame_ = 0;
   ApplySceneLoad();
   return true;
 }
@@ -461,6 +464,7 @@ void Runtime::Frame(float dt) {
   time_.delta = dt * time_.scale;
   time_.now += time_.delta;
   ++time_.frameCount;
+  inFrame_ = true;
   const float frameDelta = time_.delta;
 
   // 1
@@ -517,6 +521,7 @@ void Runtime::Frame(float dt) {
   FlushDestroys();
   Compact();
   ApplySceneLoad();
+  inFrame_ = false;
   // 8
   for (auto& [type, s] : subsystems_) s->Draw();
 }

@@ -205,6 +205,7 @@ class Runtime {
   TimeState time_;
   double accumulator_ = 0;
   bool inPhysicsStep_ = false;
+  bool inFrame_ = false;
   int physicsStepsLastFrame_ = 0;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;

@@ -1,0 +1,34 @@
+#include "app/app_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace plankrun {
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
+  CLI::App app{"Plankrun: hold to grow the plank, let go to drop it across the gap."};
+  app.add_flag("--headless", o.headless, "Run without a window, audio or GPU, at a fixed frame time");
+  app.add_option("--dt", o.dt, "Frame time in seconds for headless runs (default 1/60)")
+      ->check(CLI::Range(0.001f, 1.0f));
+  app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  app.add_option("--seed", o.seed, "Random seed, for a reproducible run (default: from the clock)");
+  app.add_option("--data-dir", o.dataDir,
+                 "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
+  app.add_option("--scene", o.scene, "Start scene, by build index or name (default 0)");
+  app.add_option("--input", o.inputScript, "Replay a script of timed input events (see README)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--trace", o.tracePath, "Write one JSON line per engine and game event");
+  app.add_option("--screenshot", o.screenshotPath,
+                 "Write the frame given by --frames as a PNG and exit");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  if (!o.screenshotPath.empty() && !o.frames) {
+    std::fprintf(stderr, "--screenshot needs --frames N\n");
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace plankrun

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace plankrun {
+
+struct AppOptions {
+  bool headless = false;
+  float dt = 1.0f / 60.0f;       // headless frame time
+  std::optional<long> frames;    // stop after this many frames
+  std::uint64_t seed = 0;        // 0: from the clock
+  std::string dataDir;           // preference store folder; empty: the per-user data folder
+  std::string scene = "0";       // build index or name
+  std::string inputScript;       // scripted input
+  std::string tracePath;
+  std::string screenshotPath;    // write the last frame (--frames) as PNG
+};
+
+// Parses the command line; returns the exit code to stop with when it should not run.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);
+
+}  // namespace plankrun
