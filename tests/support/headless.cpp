@@ -1,6 +1,8 @@
 #include "tests/support/headless.h"
 
 #include <random>
+
+#include "engine/storage/preference_store.h"
 #include <string>
 
 namespace testing_support {
@@ -12,10 +14,12 @@ HeadlessTest::HeadlessTest() {
   tempDir_ = std::filesystem::temp_directory_path() /
              ("plankrun-test-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(tempDir_);
+  engine::PreferenceStore::Install(engine::PreferenceStore::Open(tempDir_ / "prefs.sqlite"));
 }
 
 HeadlessTest::~HeadlessTest() {
   runtime_.reset();
+  engine::PreferenceStore::Install(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(tempDir_, ec);
 }

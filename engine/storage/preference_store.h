@@ -1,0 +1,77 @@
+#pragma once
+// The player's saved data: a persistent map from string keys to ints or strings, kept in SQLite.
+//
+// Each key holds one value, either an int or a string; the last write wins whatever its type.
+// Reading a key as the other type (GetInt on a string, GetString on an int) returns the default,
+// and HasKey is true for both. There are no deletes.
+//
+// A Set* call returns once its transaction has committed, so a process killed right after it keeps
+// the value. Nothing here throws: failures (disk full, read-only file, a lock held too long) are
+// logged with Log::Error, reads then return the default and writes return false.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PreferenceStore {
+ public:
+  static constexpr std::string_view kFileName = "prefs.sqlite";
+  // Another process writing the same file is waited for this long before a call gives up.
+  static constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
+
+  // Opens (creating it and its folders when needed) the store in `file`. A file that is not a
+  // healthy database is renamed to "<file>.corrupt-<time>" and a fresh store starts in its place.
+  // Never returns null: when the file cannot be used at all, the store lives in memory.
+  static std::unique_ptr<PreferenceStore> Open(
+      const std::filesystem::path& file,
+      std::chrono::milliseconds busyTimeout = kDefaultBusyTimeout);
+  // Opens kFileName inside `dataDir`.
+  static std::unique_ptr<PreferenceStore> OpenInDataDir(
+      const std::filesystem::path& dataDir = DefaultDataDir());
+  // A store that forgets everything when destroyed.
+  static std::unique_ptr<PreferenceStore> OpenInMemory();
+
+  // $XDG_DATA_HOME/plankrun, else ~/.local/share/plankrun. Not created until a store opens in it.
+  static std::filesystem::path DefaultDataDir();
+
+  // Makes `store` the one Prefs() returns; null uninstalls. References from Prefs() die with it.
+  static void Install(std::unique_ptr<PreferenceStore> store);
+
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  int GetInt(std::string_view key) const { return GetInt(key, 0); }
+  int GetInt(std::string_view key, int defaultValue) const;
+  bool SetInt(std::string_view key, int value);
+
+  std::string GetString(std::string_view key) const { return GetString(key, {}); }
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+  bool SetString(std::string_view key, std::string_view value);
+
+  bool HasKey(std::string_view key) const;
+
+  // The database file in use; empty when the store lives in memory.
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  PreferenceStore(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
+                  std::filesystem::path file);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::filesystem::path file_;
+};
+
+// The store installed for this process (main thread only). Without one, an in-memory store is
+// made on first use.
+PreferenceStore& Prefs();
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+// Crashes, damaged files and other processes holding the lock.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/storage/preference_store.h"
+#include "tests/engine/storage/store_test.h"
+
+namespace {
+
+using engine::PreferenceStore;
+using storage_test::StoreTest;
+using namespace std::chrono_literals;
+
+using PreferenceStoreFailureTest = StoreTest;
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Files next to `file` named "<file>.corrupt-*" (its journals excluded).
+std::vector<std::filesystem::path> AsideFiles(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> found;
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// A child process that takes a lock with raw SQL, reports it holds it, and commits when released
+// or after `holdFor`. Fork before the parent opens the file: connections must not cross a fork.
+class LockHolder {
+ public:
+  LockHolder(const std::filesystem::path& file, const std::string& lockSql,
+             std::chrono::milliseconds holdFor) {
+    signal(SIGPIPE, SIG_IGN);  // a child that failed early has closed its end
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      sqlite3* db = nullptr;
+      if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+          sqlite3_exec(db, lockSql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        _exit(1);
+      }
+      char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      pollfd wait{release[0], POLLIN, 0};
+      poll(&wait, 1, static_cast<int>(holdFor.count()));
+      _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    close(ready[1]);
+    close(release[0]);
+    releaseFd_ = release[1];
+    char byte = 0;
+    locked_ = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    if (pid_ > 0) {
+      EXPECT_TRUE(Finish());
+    }
+  }
+
+  bool Locked() const { return locked_; }
+  // Releases the lock at once if still held; true when the child committed cleanly.
+  bool Finish() {
+    if (pid_ <= 0) return false;
+    char byte = 1;
+    // Fails harmlessly when the child has already committed and gone.
+    [[maybe_unused]] ssize_t sent = write(releaseFd_, &byte, 1);
+    close(releaseFd_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int releaseFd_ = -1;
+  bool locked_ = false;
+};
+
+constexpr const char* kHoldWriteLock =
+    "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('Holder', 1);";
+// Keeps even readers out, which a WAL database otherwise lets in during a write.
+constexpr const char* kHoldExclusiveLock =
+    "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+    "INSERT OR REPLACE INTO prefs VALUES ('Holder', 1);";
+
+TEST_F(PreferenceStoreFailureTest, AcknowledgedWritesSurviveSigkill) {
+  constexpr int kAcknowledged = 20;
+  int acks[2];
+  ASSERT_EQ(pipe(acks), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(acks[0]);
+    auto store = PreferenceStore::Open(File());
+    for (int i = 1;; ++i) {
+      if (!store->SetInt("Counter", i) || !store->SetString("Trail", std::to_string(i))) _exit(1);
+      if (write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+    }
+  }
+  close(acks[1]);
+  int last = 0;
+  int received = 0;
+  while (received < kAcknowledged && read(acks[0], &last, sizeof last) == sizeof last) ++received;
+  // Killed in the middle of its stream of writes, with no chance to close anything.
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(acks[0]);
+  ASSERT_EQ(received, kAcknowledged) << "the writer stopped early";
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  auto store = PreferenceStore::Open(File());
+  const int counter = store->GetInt("Counter");
+  EXPECT_GE(counter, last);
+  // Each write commits alone and in order, so the string lags the int by at most one write.
+  EXPECT_THAT(store->GetString("Trail"),
+              testing::AnyOf(std::to_string(counter), std::to_string(counter - 1)));
+  EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
+}
+
+std::string RealDatabaseBytes(const std::filesystem::path& scratch) {
+  {
+    auto store = PreferenceStore::Open(scratch);
+    for (int i = 0; i < 200; ++i)
+      store->SetString("Key" + std::to_string(i), std::string(100, 'v'));
+  }
+  return ReadFile(scratch);
+}
+
+TEST_F(PreferenceStoreFailureTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  constexpr std::size_t kPage = 4096;
+  const std::string real = RealDatabaseBytes(Dir() / "scratch.sqlite");
+  ASSERT_GT(real.size(), 4 * kPage);
+  std::string scribbled = real;
+  std::fill_n(scribbled.begin() + kPage, kPage, '\xff');  // the table's root page
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"text", "these are not the preferences you are looking for\n"},
+      {"scribbled page", scribbled},
+      {"truncated", real.substr(0, kPage + kPage / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Dir() / "case");
+    const auto file = Dir() / "case" / "prefs.sqlite";
+    std::filesystem::create_directories(file.parent_path());
+    WriteFile(file, c.bytes);
+    log.Clear();
+
+    auto store = PreferenceStore::Open(file);
+    EXPECT_EQ(store->File(), file) << "must not fall back to memory";
+    ASSERT_EQ(log.Errors().size(), 1u) << testing::PrintToString(log.Errors());
+    EXPECT_THAT(log.Errors()[0], testing::HasSubstr(".corrupt-"));
+    const auto aside = AsideFiles(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), c.bytes) << "the damaged file is kept as it was";
+
+    EXPECT_EQ(store->GetInt("Key0", -1), -1);
+    ASSERT_TRUE(store->SetInt("NumberOfApples", 3));
+    store.reset();
+    log.Clear();
+    EXPECT_EQ(PreferenceStore::Open(file)->GetInt("NumberOfApples"), 3);
+    EXPECT_TRUE(log.Errors().empty()) << "the fresh file is healthy";
+  }
+}
+
+TEST_F(PreferenceStoreFailureTest, SecondProcessWaitsForAHeldWriteLock) {
+  PreferenceStore::Open(File())->SetInt("Before", 1);
+  LockHolder holder(File(), kHoldWriteLock, 300ms);
+  ASSERT_TRUE(holder.Locked());
+
+  auto store = PreferenceStore::Open(File());
+  // The holder commits on its own after a while; the write waits for it instead of failing.
+  EXPECT_TRUE(store->SetInt("Waiter", 2));
+  EXPECT_EQ(store->GetInt("Holder"), 1) << "the holder's transaction committed first";
+  EXPECT_TRUE(holder.Finish());
+  EXPECT_EQ(store->GetInt("Waiter"), 2);
+  EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
+}
+
+TEST_F(PreferenceStoreFailureTest, WriteGivesUpAfterTheBusyTimeoutAndRecovers) {
+  PreferenceStore::Open(File())->SetInt("Score", 1);
+  LockHolder holder(File(), kHoldWriteLock, 60s);
+  ASSERT_TRUE(holder.Locked());
+
+  auto store = PreferenceStore::Open(File(), 50ms);
+  EXPECT_FALSE(store->SetInt("Score", 2));
+  EXPECT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(store->GetInt("Score"), 1) << "reads go on while another process writes";
+
+  ASSERT_TRUE(holder.Finish());
+  EXPECT_TRUE(store->SetInt("Score", 2));
+  EXPECT_EQ(store->GetInt("Score"), 2);
+}
+
+TEST_F(PreferenceStoreFailureTest, LockedFileIsNotMistakenForADamagedOne) {
+  PreferenceStore::Open(File())->SetInt("PlayerHighscore", 12);
+  {
+    LockHolder holder(File(), kHoldExclusiveLock, 60s);
+    ASSERT_TRUE(holder.Locked());
+    auto store = PreferenceStore::Open(File(), 50ms);
+    EXPECT_TRUE(store->File().empty()) << "falls back to memory while locked out";
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(store->SetInt("PlayerHighscore", 1));
+  }
+  EXPECT_TRUE(AsideFiles(File()).empty());
+  EXPECT_EQ(PreferenceStore::Open(File())->GetInt("PlayerHighscore"), 12);
+}
+
+}  // namespace

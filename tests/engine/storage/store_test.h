@@ -1,0 +1,49 @@
+#pragma once
+// A temporary folder for store files, captured log lines, and raw SQLite access for fixtures.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace storage_test {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  StoreTest() {
+    engine::Log::SetEcho(false);
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("plankrun-storage-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+  }
+  ~StoreTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  const std::filesystem::path& Dir() const { return dir_; }
+  std::filesystem::path File() const { return dir_ / "prefs.sqlite"; }
+
+  engine::Log::Capture log;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Runs SQL on its own connection, the way another program touching the file would.
+inline void RawExec(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+}  // namespace storage_test
