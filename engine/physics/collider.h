@@ -1,0 +1,77 @@
+#pragma once
+// Collision shapes on a scene object. Each physics step a collider takes its object's world pose
+// and world scale, so growing an object by scaling grows its collider, and a collider under a
+// moving parent moves with it.
+//
+// A solid collider on an object that also carries a RigidBody is part of that body; any other
+// collider is static and moves only when its transform does. A trigger collides with nothing: it
+// reports overlaps through OnTriggerEnter / OnTriggerExit on the components of both objects, when
+// at least one side moves (a rigid body, kinematic or not, or a character controller).
+//
+// When a collider is disabled or destroyed during an overlap, the other side's live components
+// get OnTriggerExit at once (inside the disable); the collider's own side gets nothing.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+namespace physics_detail {
+struct ShapeProxy;
+class WorldImpl;
+}  // namespace physics_detail
+
+enum class Axis { X, Y, Z };
+enum class ShapeKind { Box, Sphere, Capsule };
+
+// A collider's shape in its object's local space, before the object's scale is applied.
+struct ColliderShape {
+  ShapeKind kind = ShapeKind::Box;
+  Vec3 centre{0.0f};
+  Vec3 size{1.0f};       // box: full size; sphere: radius in x; capsule: radius in x, height in y
+  Axis axis = Axis::Y;   // capsule only
+  bool upright = false;  // keeps the world's up axis whatever the object's rotation
+  bool operator==(const ColliderShape&) const = default;
+};
+
+class Collider : public Component {
+ public:
+  Vec3 centre{0.0f};
+  bool isTrigger = false;
+
+  virtual ColliderShape Shape() const = 0;
+  // Whether a physics world holds this collider (false while disabled or with no world).
+  bool IsRegistered() const { return proxy_ != nullptr; }
+
+  void OnEnable() final;
+  void OnDisable() final;
+  void OnDestroy() final;
+
+ protected:
+  physics_detail::ShapeProxy* Proxy() const { return proxy_; }
+
+ private:
+  friend class physics_detail::WorldImpl;
+  physics_detail::ShapeProxy* proxy_ = nullptr;
+};
+
+class BoxCollider final : public Collider {
+ public:
+  Vec3 size{1.0f};
+  ColliderShape Shape() const override;
+};
+
+class SphereCollider final : public Collider {
+ public:
+  float radius = 0.5f;
+  ColliderShape Shape() const override;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;  // end to end, caps included
+  Axis axis = Axis::Y;
+  ColliderShape Shape() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+// Character controller moves: capsule sweeps with collide-and-slide, at once.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/detail/shape_build.h"
+#include "engine/physics/detail/world_impl.h"
+
+namespace engine::physics_detail {
+namespace {
+
+constexpr int kMaxSlides = 4;           // surfaces one move may slide along
+constexpr float kMinMove = 1e-5f;       // shorter moves are done
+constexpr float kParallel = 1e-4f;      // hits this close to parallel do not block
+constexpr float kFloorNormalY = 0.5f;   // a surface facing up at least this much is below
+constexpr int kMaxSweptTriggers = 8;
+
+struct Sweep final : btCollisionWorld::ConvexResultCallback {
+  Sweep(const WorldImpl& world, const ShapeProxy& self, const btVector3& dir)
+      : world(world), self(self), dir(dir) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == self.object.get()) return false;
+    int layer = 0;
+    if (const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1)) {
+      layer = sp->layer;
+    } else if (const BodyProxy* bp = WorldImpl::BodyOf(object)) {
+      if (bp->solids.empty()) return false;
+      layer = bp->rb->Object().Layer();
+    } else {
+      return false;
+    }
+    return world.LayersCollide(self.layer, layer);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ShapeProxy* sp = WorldImpl::ShapeOf(r.m_hitCollisionObject, child);
+    if (sp && sp->trigger) {
+      if (triggerCount < kMaxSweptTriggers) triggers[triggerCount++] = {sp, r.m_hitFraction};
+      return m_closestHitFraction;
+    }
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                 r.m_hitNormalLocal;
+    // Moving along or away from a surface it touches does not stop the capsule.
+    if (n.dot(dir) >= -kParallel) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    normal = n;
+    return r.m_hitFraction;
+  }
+
+  const WorldImpl& world;
+  const ShapeProxy& self;
+  btVector3 dir;
+  btVector3 normal{0, 1, 0};
+  std::array<SweptTrigger, kMaxSweptTriggers> triggers{};
+  int triggerCount = 0;
+};
+
+CollisionFlags Classify(const btVector3& n) {
+  if (n.y() >= kFloorNormalY) return CollisionFlags::Below;
+  if (n.y() <= -kFloorNormalY) return CollisionFlags::Above;
+  return CollisionFlags::Sides;
+}
+
+}  // namespace
+
+CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
+  CharacterController& cc = *sp.controller;
+  if (!IsFinite(motion)) {
+    Log::Error("CharacterController.Move on '" + cc.Object().name +
+               "': the motion must be finite; not moved");
+    return CollisionFlags::None;
+  }
+  // Catch up with what changed since the last step (size, scale, a teleport).
+  ColliderShape shape;
+  ReadShape(sp, shape);
+  Transform& t = cc.GetTransform();
+  const Vec3 scale = ShapeScale(t.WorldScale());
+  if (!(shape == sp.shape) || scale != sp.builtScale) {
+    sp.shape = shape;
+    sp.builtScale = scale;
+    std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
+    sp.object->setCollisionShape(rebuilt.get());
+    sp.btShape = std::move(rebuilt);
+    world_->getPairCache()->cleanProxyFromPairs(sp.object->getBroadphaseHandle(),
+                                                dispatcher_.get());
+    SyncOwnPose(sp, true);
+  } else {
+    SyncOwnPose(sp, false);
+  }
+  if (sp.badPoseReported) return CollisionFlags::None;
+
+  const float skin = std::isfinite(cc.skinWidth) ? std::max(0.0f, cc.skinWidth) : 0.0f;
+  const btVector3 start = sp.object->getWorldTransform().getOrigin();
+  btVector3 pos = start;
+  btVector3 remaining = ToBt(motion);
+  CollisionFlags flags = CollisionFlags::None;
+  for (int i = 0; i < kMaxSlides; ++i) {
+    const btScalar length = remaining.length();
+    if (length < kMinMove) break;
+    const btVector3 dir = remaining / length;
+    Sweep sweep(*this, sp, dir);
+    world_->convexSweepTest(sp.btShape.get(), btTransform(btQuaternion::getIdentity(), pos),
+                            btTransform(btQuaternion::getIdentity(), pos + remaining), sweep);
+    const btScalar reached = sweep.hasHit() ? sweep.m_closestHitFraction : btScalar(1);
+    for (int k = 0; k < sweep.triggerCount; ++k) {
+      const SweptTrigger& hit = sweep.triggers[static_cast<std::size_t>(k)];
+      const std::pair<ShapeProxy*, ShapeProxy*> pair{&sp, hit.trigger};
+      if (hit.fraction <= reached && std::find(swept_.begin(), swept_.end(), pair) == swept_.end())
+        swept_.push_back(pair);
+    }
+    if (!sweep.hasHit()) {
+      pos += remaining;
+      break;
+    }
+    const btScalar travel = std::max(btScalar(0), length * reached - skin);
+    pos += dir * travel;
+    flags = flags | Classify(sweep.normal);
+    remaining -= dir * travel;
+    remaining -= sweep.normal * remaining.dot(sweep.normal);
+  }
+
+  const Vec3 delta = ToVec3(pos - start);
+  if (delta != Vec3(0.0f)) t.SetPosition(t.Position() + delta);
+  SyncOwnPose(sp, true);
+  return flags;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,312 @@
+#include "engine/physics/detail/world_impl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/detail/shape_build.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine::physics_detail {
+namespace {
+
+// Lets the world's own pair filter decide, so layers and the trigger rules act in the broadphase.
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const WorldImpl& world) : world_(world) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    return world_.PairAllowed(static_cast<const btCollisionObject*>(a->m_clientObject),
+                              static_cast<const btCollisionObject*>(b->m_clientObject));
+  }
+
+ private:
+  const WorldImpl& world_;
+};
+
+struct Side {
+  bool valid = false;
+  int layer = 0;
+  bool trigger = false;
+  bool moving = false;
+  bool dynamic = false;
+  const BodyProxy* body = nullptr;
+};
+
+Side Describe(const btCollisionObject* object) {
+  Side s;
+  if (const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1)) {
+    s.valid = true;
+    s.layer = sp->layer;
+    s.trigger = sp->trigger;
+    s.moving = sp->Moving();
+    s.body = sp->body;
+  } else if (const BodyProxy* bp = WorldImpl::BodyOf(object)) {
+    s.valid = !bp->solids.empty();
+    s.layer = bp->rb->Object().Layer();
+    s.moving = true;
+    s.dynamic = bp->Dynamic();
+    s.body = bp;
+  }
+  return s;
+}
+
+}  // namespace
+
+WorldImpl::WorldImpl()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
+      filter_(std::make_unique<PairFilter>(*this)) {
+  world_->setGravity(ToBt(PhysicsWorld::kDefaultGravity));
+  // Static colliders sleep and have their bounds updated only when they move.
+  world_->setForceUpdateAllAabbs(false);
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  layerMasks_.fill(kAllLayers);
+}
+
+WorldImpl::~WorldImpl() {
+  for (auto& jp : joints_) {
+    DropConstraint(*jp);
+    jp->joint->proxy_ = nullptr;
+  }
+  for (auto& bp : bodies_) {
+    if (bp->inWorld) world_->removeRigidBody(bp->rigid.get());
+    bp->rb->proxy_ = nullptr;
+  }
+  for (auto& sp : shapes_) {
+    if (sp->object) world_->removeCollisionObject(sp->object.get());
+    sp->collider->proxy_ = nullptr;
+  }
+}
+
+ShapeProxy* WorldImpl::ShapeOf(const btCollisionObject* object, int childIndex) {
+  if (!object) return nullptr;
+  if (object->getUserIndex() == static_cast<int>(OwnerKind::Shape))
+    return static_cast<ShapeProxy*>(object->getUserPointer());
+  if (childIndex < 0) return nullptr;
+  if (BodyProxy* bp = BodyOf(object))
+    if (childIndex < static_cast<int>(bp->solids.size()))
+      return bp->solids[static_cast<std::size_t>(childIndex)];
+  return nullptr;
+}
+
+BodyProxy* WorldImpl::BodyOf(const btCollisionObject* object) {
+  if (!object || object->getUserIndex() != static_cast<int>(OwnerKind::Body)) return nullptr;
+  return static_cast<BodyProxy*>(object->getUserPointer());
+}
+
+bool WorldImpl::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+  const Side sa = Describe(a);
+  const Side sb = Describe(b);
+  if (!sa.valid || !sb.valid) return false;
+  if (sa.body && sa.body == sb.body) return false;
+  if (!LayersCollide(sa.layer, sb.layer)) return false;
+  if (!sa.moving && !sb.moving) return false;
+  if (sa.trigger || sb.trigger) return true;
+  // Solid against solid: only a dynamic body needs Bullet's contacts; the controller sweeps.
+  return sa.dynamic || sb.dynamic;
+}
+
+void WorldImpl::SetGravity(Vec3 gravity) { world_->setGravity(ToBt(gravity)); }
+Vec3 WorldImpl::Gravity() const { return ToVec3(world_->getGravity()); }
+
+void WorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (ignore) {
+    layerMasks_[a] &= ~LayerBit(b);
+    layerMasks_[b] &= ~LayerBit(a);
+  } else {
+    layerMasks_[a] |= LayerBit(b);
+    layerMasks_[b] |= LayerBit(a);
+  }
+  layersDirty_ = true;
+}
+
+void WorldImpl::RefreshObject(btCollisionObject* object) {
+  // Recreating the broadphase proxy runs every pair through the filter again.
+  if (object && object->getBroadphaseHandle()) world_->refreshBroadphaseProxy(object);
+}
+
+// ---------------------------------------------------------------- colliders
+
+void WorldImpl::AddCollider(Collider& collider) {
+  if (collider.proxy_) return;
+  auto owned = std::make_unique<ShapeProxy>();
+  ShapeProxy& sp = *owned;
+  sp.collider = &collider;
+  sp.controller = dynamic_cast<CharacterController*>(&collider);
+  sp.id = nextId_++;
+  sp.alive = collider.Token();
+  sp.layer = collider.Object().Layer();
+  sp.trigger = !sp.controller && collider.isTrigger;
+  ReadShape(sp, sp.shape);
+  sp.builtScale = ShapeScale(collider.GetTransform().WorldScale());
+  sp.btShape = BuildShape(sp.shape, sp.builtScale);
+  collider.proxy_ = &sp;
+  shapes_.push_back(std::move(owned));
+  AttachShape(sp);
+}
+
+void WorldImpl::RemoveCollider(Collider& collider) {
+  ShapeProxy* sp = collider.proxy_;
+  if (!sp) return;
+  const std::uint32_t id = sp->id;
+  auto involves = [id](std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32) == id ||
+           static_cast<std::uint32_t>(key & 0xFFFFFFFFu) == id;
+  };
+  // The other sides of its overlaps hear the exit now, while this collider is still whole.
+  struct Exit {
+    Collider* other;
+    std::weak_ptr<char> otherAlive;
+  };
+  std::vector<Exit> exits;
+  for (ContactEvent& e : events_) {
+    if (e.done || !involves(e.key)) continue;
+    e.done = true;
+    if (!e.enter) {
+      const bool aIsThis = e.a == &collider;
+      exits.push_back({aIsThis ? e.b : e.a, aIsThis ? e.bAlive : e.aAlive});
+    }
+  }
+  for (const PairRecord& p : active_) {
+    if (p.a != sp && p.b != sp) continue;
+    if (!p.entered) continue;
+    ShapeProxy* other = p.a == sp ? p.b : p.a;
+    exits.push_back({other->collider, other->alive});
+  }
+  std::erase_if(active_, [sp](const PairRecord& p) { return p.a == sp || p.b == sp; });
+  std::erase_if(swept_, [sp](const auto& s) { return s.first == sp || s.second == sp; });
+
+  DetachShape(*sp);
+  collider.proxy_ = nullptr;
+  std::erase_if(shapes_, [sp](const auto& owned) { return owned.get() == sp; });
+
+  const std::weak_ptr<char> self = collider.Token();
+  for (const Exit& exit : exits) DeliverTo(*exit.other, exit.otherAlive, collider, self, false);
+}
+
+void WorldImpl::AttachShape(ShapeProxy& sp) {
+  sp.body = nullptr;
+  if (!sp.controller)
+    if (RigidBody* rb = sp.collider->GetComponent<RigidBody>()) sp.body = rb->proxy_;
+  if (sp.body) {
+    auto& members = sp.body->members;
+    members.insert(std::upper_bound(members.begin(), members.end(), &sp,
+                                    [](const ShapeProxy* a, const ShapeProxy* b) {
+                                      return a->id < b->id;
+                                    }),
+                   &sp);
+  }
+  if (!sp.InCompound()) CreateOwnObject(sp);
+  // A solid collider reshapes the body; a trigger changes its mass only when it has no solid.
+  if (sp.body) RebuildBody(*sp.body);
+}
+
+void WorldImpl::DetachShape(ShapeProxy& sp) {
+  if (sp.object) DestroyOwnObject(sp);
+  if (BodyProxy* bp = sp.body) {
+    std::erase(bp->members, &sp);
+    sp.body = nullptr;
+    sp.childIndex = -1;
+    // The compound still points at this shape: rebuild it before the shape can go.
+    RebuildBody(*bp);
+  }
+}
+
+void WorldImpl::CreateOwnObject(ShapeProxy& sp) {
+  auto object = std::make_unique<btCollisionObject>();
+  object->setCollisionShape(sp.btShape.get());
+  object->setUserPointer(&sp);
+  object->setUserIndex(static_cast<int>(OwnerKind::Shape));
+  int flags = sp.Moving() ? btCollisionObject::CF_KINEMATIC_OBJECT
+                          : btCollisionObject::CF_STATIC_OBJECT;
+  if (sp.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object->setCollisionFlags(flags);
+  object->forceActivationState(sp.Moving() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  sp.object = std::move(object);
+  SyncOwnPose(sp, true);
+  world_->addCollisionObject(sp.object.get(), btBroadphaseProxy::AllFilter,
+                             btBroadphaseProxy::AllFilter);
+}
+
+void WorldImpl::DestroyOwnObject(ShapeProxy& sp) {
+  world_->removeCollisionObject(sp.object.get());
+  sp.object.reset();
+}
+
+// ---------------------------------------------------------------- bodies
+
+void WorldImpl::AddBody(RigidBody& rb) {
+  if (rb.proxy_) return;
+  if (rb.Object().GetComponent<RigidBody>() != &rb) {
+    Log::Error("Physics: '" + rb.Object().name + "' has more than one RigidBody; the extra one is inert");
+    return;
+  }
+  auto owned = std::make_unique<BodyProxy>();
+  BodyProxy& bp = *owned;
+  bp.rb = &rb;
+  bp.compound = std::make_unique<btCompoundShape>(false);
+  rb.proxy_ = &bp;
+  bodies_.push_back(std::move(owned));
+  // The object's colliders registered so far become part of the body.
+  std::vector<ShapeProxy*> adopted;
+  for (const auto& c : rb.Object().Components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()))
+      if (collider->proxy_ && !collider->proxy_->controller) adopted.push_back(collider->proxy_);
+  for (ShapeProxy* sp : adopted) {
+    if (sp->object) DestroyOwnObject(*sp);
+    sp->body = &bp;
+    bp.members.push_back(sp);
+  }
+  std::sort(bp.members.begin(), bp.members.end(),
+            [](const ShapeProxy* a, const ShapeProxy* b) { return a->id < b->id; });
+  for (ShapeProxy* sp : bp.members)
+    if (!sp->InCompound()) CreateOwnObject(*sp);
+  RebuildBody(bp);
+}
+
+void WorldImpl::RemoveBody(RigidBody& rb) {
+  BodyProxy* bp = rb.proxy_;
+  if (!bp) return;
+  for (auto& jp : joints_) {
+    if (jp->a != bp && jp->b != bp) continue;
+    DropConstraint(*jp);
+    jp->a = jp->b = nullptr;
+    jp->hasReference = false;
+  }
+  if (bp->inWorld) world_->removeRigidBody(bp->rigid.get());
+  bp->inWorld = false;
+  // Its colliders stay, as static ones.
+  for (ShapeProxy* sp : bp->members) {
+    if (sp->object) DestroyOwnObject(*sp);
+    sp->body = nullptr;
+    sp->childIndex = -1;
+    CreateOwnObject(*sp);
+  }
+  rb.proxy_ = nullptr;
+  std::erase_if(bodies_, [bp](const auto& owned) { return owned.get() == bp; });
+}
+
+// ---------------------------------------------------------------- joints
+
+void WorldImpl::AddJoint(HingeJoint& joint) {
+  if (joint.proxy_) return;
+  auto owned = std::make_unique<JointProxy>();
+  owned->joint = &joint;
+  joint.proxy_ = owned.get();
+  joints_.push_back(std::move(owned));
+}
+
+void WorldImpl::RemoveJoint(HingeJoint& joint) {
+  JointProxy* jp = joint.proxy_;
+  if (!jp) return;
+  DropConstraint(*jp);
+  joint.proxy_ = nullptr;
+  std::erase_if(joints_, [jp](const auto& owned) { return owned.get() == jp; });
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,212 @@
+#pragma once
+// The Bullet side of the physics world. Only engine/physics sources include this header; game
+// code sees the components and PhysicsWorld only.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 ToVec3(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// What a Bullet collision object's user pointer refers to.
+enum class OwnerKind : int { Shape = 1, Body = 2 };
+
+struct BodyProxy;
+
+// One registered collider (a character controller included).
+struct ShapeProxy {
+  Collider* collider = nullptr;
+  CharacterController* controller = nullptr;  // the same component, when it is one
+  std::uint32_t id = 0;                       // registration order, for stable pair keys
+  std::weak_ptr<char> alive;
+  ColliderShape shape;  // as last built, before scale
+  Vec3 builtScale{1.0f};
+  bool trigger = false;
+  int layer = 0;
+  std::unique_ptr<btConvexShape> btShape;
+  BodyProxy* body = nullptr;  // the enabled rigid body on the same object
+  int childIndex = -1;        // in the body's compound, for a solid collider on a body
+  std::unique_ptr<btCollisionObject> object;  // own collision object when not part of a body
+  unsigned seenVersion = 0;
+  bool badShapeReported = false;
+  bool badPoseReported = false;
+
+  bool InCompound() const { return body && !trigger; }
+  bool Moving() const { return body || controller; }
+};
+
+struct BodyProxy {
+  RigidBody* rb = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;  // the compound's only child with no solid collider
+  std::unique_ptr<btRigidBody> rigid;
+  std::vector<ShapeProxy*> members;  // colliders on the body's object, registration order
+  std::vector<ShapeProxy*> solids;   // compound children, in child order
+  btTransform principal = btTransform::getIdentity();  // centre of mass in scaled local space
+  Vec3 builtScale{1.0f};
+  float mass = 1.0f;
+  bool kinematic = false;
+  bool inWorld = false;
+  bool dirty = true;  // compound or mass properties to rebuild before the next step
+  unsigned seenVersion = 0;
+  unsigned revision = 0;  // bumped on every rebuild, so joints re-anchor
+  // Gathered by AddForce; applied with the mass of the step that applies them.
+  Vec3 pendingForce{0.0f};
+  Vec3 pendingAcceleration{0.0f};
+  Vec3 pendingImpulse{0.0f};
+  Vec3 pendingVelocityChange{0.0f};
+  bool badMassReported = false;
+  bool badPoseReported = false;
+
+  bool Dynamic() const { return rigid && !kinematic; }
+};
+
+struct JointProxy {
+  HingeJoint* joint = nullptr;
+  std::unique_ptr<btHingeConstraint> constraint;
+  BodyProxy* a = nullptr;
+  BodyProxy* b = nullptr;
+  unsigned revisionA = 0;
+  unsigned revisionB = 0;
+  Vec3 builtAnchor{0.0f};
+  Vec3 builtAxis{0.0f};
+  // The hinge frame where the joint took effect: in the connected body's object frame, or the
+  // world's.
+  bool hasReference = false;
+  btTransform reference = btTransform::getIdentity();
+  bool noBodyReported = false;
+  bool badSettingsReported = false;
+  bool badLimitsReported = false;
+};
+
+struct PairRecord {
+  std::uint64_t key;
+  ShapeProxy* a;
+  ShapeProxy* b;
+  bool entered;
+};
+
+struct ContactEvent {
+  std::uint64_t key;
+  Collider* a;
+  Collider* b;
+  std::weak_ptr<char> aAlive;
+  std::weak_ptr<char> bAlive;
+  bool enter;
+  bool done;
+};
+
+struct SweptTrigger {
+  ShapeProxy* trigger;
+  float fraction;
+};
+
+class WorldImpl;
+// The world of the component's runtime; nullptr (and one info line per runtime) when none.
+WorldImpl* FindWorld(const Component& component);
+
+class WorldImpl {
+ public:
+  static constexpr float kMinExtent = 1e-4f;    // smallest half size of a shape
+  static constexpr float kMinMass = 1e-3f;
+  static constexpr float kDefaultMargin = 0.04f;
+
+  WorldImpl();
+  ~WorldImpl();
+
+  // Registration (from the components' OnEnable / OnDisable).
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void AddBody(RigidBody& rb);
+  void RemoveBody(RigidBody& rb);
+  void AddJoint(HingeJoint& joint);
+  void RemoveJoint(HingeJoint& joint);
+
+  void Step(float step);
+
+  void SetGravity(Vec3 gravity);
+  Vec3 Gravity() const;
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool LayersCollide(int a, int b) const { return (layerMasks_[a] & LayerBit(b)) != 0; }
+
+  bool CheckSphere(Vec3 centre, float radius, LayerMask mask, QueryTriggers triggers) const;
+  std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask,
+                                       QueryTriggers triggers) const;
+  std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, LayerMask mask,
+                                    QueryTriggers triggers) const;
+  CollisionFlags MoveController(ShapeProxy& proxy, Vec3 motion);
+
+  float JointAngle(const JointProxy& joint) const;
+
+  // The collider behind a Bullet object (and compound child index); nullptr for none.
+  static ShapeProxy* ShapeOf(const btCollisionObject* object, int childIndex);
+  static BodyProxy* BodyOf(const btCollisionObject* object);
+  // Whether the world's pair filter lets these two objects meet.
+  bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+
+ private:
+  // membership
+  void AttachShape(ShapeProxy& sp);
+  void DetachShape(ShapeProxy& sp);
+  void CreateOwnObject(ShapeProxy& sp);
+  void DestroyOwnObject(ShapeProxy& sp);
+  void RefreshObject(btCollisionObject* object);
+  // sync
+  bool ReadShape(ShapeProxy& sp, ColliderShape& out);
+  void SyncShapes();
+  void SyncBodies();
+  void SyncOwnPose(ShapeProxy& sp, bool force);
+  void RebuildBody(BodyProxy& bp);
+  void ApplyPendingForces();
+  void WriteBack();
+  // joints
+  void SyncJoints();
+  void DropConstraint(JointProxy& jp);
+  void BuildConstraint(JointProxy& jp);
+  void ApplyLimits(JointProxy& jp);
+  // contacts
+  void GatherPairs();
+  void DiffPairs();
+  void Deliver();
+  void DeliverTo(Collider& receiver, const std::weak_ptr<char>& receiverAlive, Collider& other,
+                 const std::weak_ptr<char>& otherAlive, bool enter);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<std::unique_ptr<ShapeProxy>> shapes_;
+  std::vector<std::unique_ptr<BodyProxy>> bodies_;
+  std::vector<std::unique_ptr<JointProxy>> joints_;
+  std::uint32_t nextId_ = 1;
+  std::array<LayerMask, 32> layerMasks_;
+  bool layersDirty_ = false;
+  float lastStep_ = 0.02f;
+
+  std::vector<PairRecord> active_;   // overlapping now, sorted by key
+  std::vector<PairRecord> current_;  // scratch for the step being gathered
+  std::vector<PairRecord> merged_;
+  std::vector<ContactEvent> events_;  // being delivered
+  std::vector<std::pair<ShapeProxy*, ShapeProxy*>> swept_;  // crossed by a controller's Move
+};
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,27 @@
+#include "engine/physics/hinge_joint.h"
+
+#include "engine/physics/detail/world_impl.h"
+
+namespace engine {
+
+void HingeJoint::OnEnable() {
+  if (auto* world = physics_detail::FindWorld(*this)) world->AddJoint(*this);
+}
+
+void HingeJoint::OnDisable() {
+  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveJoint(*this);
+}
+
+void HingeJoint::OnDestroy() {
+  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveJoint(*this);
+}
+
+float HingeJoint::Angle() const {
+  if (!proxy_) return 0.0f;
+  auto* world = physics_detail::FindWorld(*this);
+  return world ? world->JointAngle(*proxy_) : 0.0f;
+}
+
+bool HingeJoint::InEffect() const { return proxy_ && proxy_->constraint; }
+
+}  // namespace engine

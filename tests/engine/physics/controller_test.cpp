@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/character_controller.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using engine::CollisionFlags;
+using engine::Vec3;
+
+constexpr float kStride = 0.1f;  // forward per frame
+constexpr float kFall = 0.2f;    // downward push per frame while walking
+
+class ControllerTest : public PhysicsTest {
+ protected:
+  engine::CharacterController& Walker(Vec3 feet) {
+    engine::SceneObject& o = Rt().CreateObject("Walker");
+    o.GetTransform().SetPosition(feet);
+    auto& cc = o.AddComponent<engine::CharacterController>();
+    cc.radius = 0.5f;
+    cc.height = 2.0f;
+    cc.centre = {0, 1, 0};
+    return cc;
+  }
+  Vec3 Feet(const engine::CharacterController& cc) { return cc.GetTransform().Position(); }
+};
+
+TEST_F(ControllerTest, WalksTheFloorStopsAtAWallAndSlidesAlongIt) {
+  Box("Floor", {0, -0.5f, 10}, {10, 1, 24});
+  Box("Wall", {0, 2, 10}, {10, 4, 1});  // its near face at z = 9.5
+  auto& cc = Walker({0, 0.1f, 0});
+  CollisionFlags forward = CollisionFlags::None;
+  for (int i = 0; i < 150; ++i) {
+    forward = cc.Move({0, 0, kStride});
+    cc.Move({0, -kFall, 0});
+    EXPECT_TRUE(cc.IsGrounded()) << "frame " << i;
+    Steps(1);
+  }
+  EXPECT_NEAR(Feet(cc).y, 0.0f, 0.05f);
+  EXPECT_NEAR(Feet(cc).z, 9.0f, 0.05f) << "stopped one radius before the wall";
+  EXPECT_TRUE(HasFlag(forward, CollisionFlags::Sides));
+  // Into the wall at an angle: it keeps the sideways part of the move.
+  for (int i = 0; i < 20; ++i) cc.Move({kStride, 0, kStride});
+  EXPECT_NEAR(Feet(cc).x, 20 * kStride, 0.05f);
+  EXPECT_NEAR(Feet(cc).z, 9.0f, 0.05f);
+}
+
+TEST_F(ControllerTest, FallsWhenTheFloorEnds) {
+  Box("Floor", {0, -0.5f, 2}, {4, 1, 6});  // ends at z = 5
+  auto& cc = Walker({0, 0, 0});
+  float fallSpeed = 0;
+  bool leftGround = false;
+  for (int i = 0; i < 120; ++i) {
+    cc.Move({0, 0, kStride});
+    fallSpeed = cc.IsGrounded() ? 0.0f : fallSpeed + 9.81f * kStep;
+    cc.Move({0, -(fallSpeed + 0.5f) * kStep, 0});
+    const float z = Feet(cc).z;
+    if (z < 4.0f) {
+      ASSERT_TRUE(cc.IsGrounded()) << "at z " << z;
+    }
+    if (z > 6.0f) leftGround |= !cc.IsGrounded();
+    Steps(1);
+  }
+  EXPECT_TRUE(leftGround);
+  EXPECT_LT(Feet(cc).y, -5.0f);
+}
+
+TEST_F(ControllerTest, PushedAgainstTheCeilingReportsAbove) {
+  Box("Ceiling", {0, 3.5f, 0}, {4, 1, 4});  // its underside at y = 3
+  auto& cc = Walker({0, 0, 0});
+  EXPECT_TRUE(HasFlag(cc.Move({0, 2, 0}), CollisionFlags::Above));
+  EXPECT_NEAR(Feet(cc).y, 1.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test

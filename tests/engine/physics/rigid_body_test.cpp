@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/physics.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using engine::ForceMode;
+using engine::Vec3;
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float mass;
+  float expectedSpeed;  // after one step, from a push of 10 along x
+};
+
+class ForceTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceTest, OnePushChangesSpeedOnceByModeAndMass) {
+  const ForceCase& c = GetParam();
+  engine::SceneObject& o = Box("Body", {0, 0, 0}, {1, 1, 1});
+  auto& rb = Body(o, c.mass);
+  rb.useGravity = false;
+  Steps(1);
+  rb.AddForce({10, 0, 0}, c.mode);
+  Steps(1);
+  EXPECT_NEAR(rb.Velocity().x, c.expectedSpeed, 1e-4f);
+  Steps(3);
+  EXPECT_NEAR(rb.Velocity().x, c.expectedSpeed, 1e-4f) << "a push acts in one step only";
+  EXPECT_NEAR(o.GetTransform().Position().x, c.expectedSpeed * 4 * kStep, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceTest,
+    ::testing::Values(ForceCase{"Force1kg", ForceMode::Force, 1, 10 * kStep},
+                      ForceCase{"Force2kg", ForceMode::Force, 2, 5 * kStep},
+                      ForceCase{"Impulse1kg", ForceMode::Impulse, 1, 10},
+                      ForceCase{"Impulse2kg", ForceMode::Impulse, 2, 5},
+                      ForceCase{"Acceleration2kg", ForceMode::Acceleration, 2, 10 * kStep},
+                      ForceCase{"VelocityChange2kg", ForceMode::VelocityChange, 2, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, DynamicBodiesFallAndKinematicOnesFollowTheirTransform) {
+  engine::SceneObject& falling = Box("Falling", {0, 10, 0}, {1, 1, 1});
+  auto& rb = Body(falling);
+  engine::SceneObject& held = Box("Held", {5, 10, 0}, {1, 1, 1});
+  Body(held, 1.0f, true);
+  Seconds(1);
+  EXPECT_NEAR(rb.Velocity().y, -9.81f, 0.1f);
+  EXPECT_NEAR(falling.GetTransform().Position().y, 10 - 0.5f * 9.81f, 0.15f);
+  EXPECT_FLOAT_EQ(held.GetTransform().Position().y, 10);
+
+  engine::Physics::SetGravity({0, -2, 0});
+  rb.SetVelocity({0, 0, 0});
+  Seconds(1);
+  EXPECT_NEAR(rb.Velocity().y, -2, 0.05f);
+}
+
+TEST_F(PhysicsTest, BodyTurnedDynamicUsesTheSizeItWasScaledTo) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  engine::SceneObject& crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+  auto& rb = Body(crate, 1.0f, true);
+  Steps(2);
+  crate.GetTransform().SetLocalScale({3, 3, 3});
+  Steps(2);
+  rb.isKinematic = false;
+  Seconds(3);
+  EXPECT_NEAR(crate.GetTransform().Position().y, 1.5f, 0.05f) << "rests on its scaled size";
+}
+
+// Each case feeds one bad value; the world logs one error, keeps going, and a healthy body next
+// to it still falls as usual.
+struct BadInput {
+  const char* name;
+  void (*make)(engine::SceneObject& o);
+};
+
+class BadInputTest : public PhysicsTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(BadInputTest, LogsOneErrorAndLeavesTheWorldSound) {
+  engine::SceneObject& healthy = Box("Healthy", {10, 10, 0}, {1, 1, 1});
+  Body(healthy);
+  engine::SceneObject& bad = Rt().CreateObject("Bad");
+  bad.GetTransform().SetPosition({0, 5, 0});
+  GetParam().make(bad);
+  Seconds(1);
+  EXPECT_EQ(log.Errors().size(), 1u);
+  const Vec3 p = healthy.GetTransform().Position();
+  EXPECT_NEAR(p.y, 10 - 0.5f * 9.81f, 0.15f);
+  EXPECT_TRUE(engine::IsFinite(p));
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInputTest,
+    ::testing::Values(
+        BadInput{"ZeroMass",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::BoxCollider>();
+                   o.AddComponent<engine::RigidBody>().mass = 0;
+                 }},
+        BadInput{"NegativeMass",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::SphereCollider>();
+                   o.AddComponent<engine::RigidBody>().mass = -3;
+                 }},
+        BadInput{"ZeroBoxSize",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::BoxCollider>().size = {0, 1, 1};
+                   o.AddComponent<engine::RigidBody>();
+                 }},
+        BadInput{"NegativeRadius",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::SphereCollider>().radius = -1;
+                 }},
+        BadInput{"NaNStaticPosition",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::BoxCollider>();
+                   o.GetTransform().SetPosition({kNaN, 0, 0});
+                 }},
+        BadInput{"NaNBodyPosition",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::BoxCollider>();
+                   o.AddComponent<engine::RigidBody>().isKinematic = true;
+                   o.GetTransform().SetPosition({0, kNaN, 0});
+                 }},
+        BadInput{"JointWithoutBody",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::HingeJoint>();
+                 }},
+        BadInput{"JointLimitsReversed",
+                 [](engine::SceneObject& o) {
+                   o.AddComponent<engine::BoxCollider>();
+                   o.AddComponent<engine::RigidBody>();
+                   auto& hinge = o.AddComponent<engine::HingeJoint>();
+                   hinge.useLimits = true;
+                   hinge.limits = {30, -30};
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace physics_test
