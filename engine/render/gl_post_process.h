@@ -1,0 +1,39 @@
+#pragma once
+// The offscreen pass: the scene is drawn into a texture, then bloom, colour grading and vignette
+// are applied while copying it to the screen. Targets are made once and resized in place.
+#include <GLES3/gl3.h>
+
+#include <string>
+
+#include "engine/render/volume_profile.h"
+
+namespace engine {
+
+class GlPostProcess {
+ public:
+  GlPostProcess() = default;
+  ~GlPostProcess();
+  GlPostProcess(const GlPostProcess&) = delete;
+  GlPostProcess& operator=(const GlPostProcess&) = delete;
+
+  bool Init(std::string& error);
+  // Binds the scene target at the given size; the caller then clears and draws the scene.
+  void BeginScene(int width, int height);
+  // Draws the processed picture into framebuffer 0; returns the draw calls it made.
+  int Composite(const VolumeProfile& profile, GLuint emptyVao);
+
+ private:
+  void Resize(int width, int height);
+
+  GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  GLuint bloomFbo_[2] = {0, 0}, bloomColour_[2] = {0, 0};
+  int width_ = 0, height_ = 0, bloomWidth_ = 0, bloomHeight_ = 0;
+
+  GLuint bright_ = 0, blur_ = 0, composite_ = 0;
+  GLint brightSource_ = -1, brightTexel_ = -1, brightThreshold_ = -1;
+  GLint blurSource_ = -1, blurStep_ = -1;
+  GLint compScene_ = -1, compBloom_ = -1, compBloomIntensity_ = -1, compExposure_ = -1,
+        compContrast_ = -1, compSaturation_ = -1, compTint_ = -1, compVignette_ = -1;
+};
+
+}  // namespace engine

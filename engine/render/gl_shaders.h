@@ -1,0 +1,218 @@
+#pragma once
+// GLSL ES 3.00 sources of every pass.
+namespace engine::gl_shaders {
+
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColour;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColour = aColour;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColour;
+uniform vec4 uBaseColour;
+uniform float uUseVertexColour;
+uniform vec3 uEmissive;
+uniform float uSpecular;
+uniform vec3 uLightDir;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uReflectionTint;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColour;
+uniform vec3 uFogParams;  // enabled, start, end
+out vec4 fragColour;
+void main() {
+  vec4 base = uBaseColour * mix(vec4(1.0), vColour, uUseVertexColour);
+  vec3 n = normalize(vNormal);
+  vec3 toLight = -uLightDir;
+  float diffuse = max(dot(n, toLight), 0.0);
+  vec3 toEye = normalize(uCameraPos - vWorldPos);
+  vec3 halfway = normalize(toLight + toEye);
+  float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * uSpecular : 0.0;
+  vec3 colour = base.rgb * (uAmbient + uLightColour * diffuse) +
+                uLightColour * uReflectionTint * highlight + uEmissive;
+  float distance = length(uCameraPos - vWorldPos);
+  float fog = uFogParams.x *
+              clamp((distance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  fragColour = vec4(mix(colour, uFogColour, fog), base.a);
+}
+)";
+
+// One triangle covering the screen, from gl_VertexID alone.
+inline constexpr const char* kFullScreenVertex = R"(#version 300 es
+out vec2 vNdc;
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uExponent;
+uniform vec3 uSunDir;
+uniform float uSunRadius;  // radians; 0: no sun
+uniform vec3 uSunColour;
+uniform float uStarDensity;
+uniform float uStarBrightness;
+out vec4 fragColour;
+float Hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1);
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 colour = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, uExponent))
+                             : mix(uHorizon, uGround, pow(-dir.y, uExponent));
+  if (uStarDensity > 0.0 && dir.y > 0.0) {
+    vec3 cell = floor(dir * 180.0);
+    vec3 local = fract(dir * 180.0) - 0.5;
+    float star = step(1.0 - uStarDensity, Hash(cell)) * (1.0 - smoothstep(0.1, 0.3, length(local)));
+    colour += vec3(star * uStarBrightness * (0.5 + 0.5 * Hash(cell + 7.0)) * dir.y);
+  }
+  if (uSunRadius > 0.0) {
+    float angle = acos(clamp(dot(dir, uSunDir), -1.0, 1.0));
+    float disc = 1.0 - clamp((angle - uSunRadius) / (uSunRadius * 0.5), 0.0, 1.0);
+    colour = mix(colour, uSunColour, disc);
+  }
+  fragColour = vec4(colour, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColour;
+void main() {
+  vec3 p = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentreSize.w;
+  vCorner = aCorner;
+  vColour = aColour;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+  float edge = 1.0 - smoothstep(0.3, 0.5, length(vCorner));
+  fragColour = vec4(vColour.rgb, vColour.a * edge);
+}
+)";
+
+// Keeps what is brighter than the threshold, at a quarter of the size (four taps).
+inline constexpr const char* kBrightFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uTexel;
+uniform float uThreshold;
+out vec4 fragColour;
+void main() {
+  vec3 c = 0.25 * (texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb +
+                   texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb +
+                   texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb +
+                   texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb);
+  float brightest = max(max(c.r, c.g), c.b);
+  float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
+  fragColour = vec4(c * keep, 1.0);
+}
+)";
+
+inline constexpr const char* kBlurFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;  // one texel along the blur direction
+out vec4 fragColour;
+void main() {
+  vec3 c = texture(uSource, vUv).rgb * 0.227027;
+  c += (texture(uSource, vUv + uStep * 1.384615).rgb + texture(uSource, vUv - uStep * 1.384615).rgb) * 0.316216;
+  c += (texture(uSource, vUv + uStep * 3.230769).rgb + texture(uSource, vUv - uStep * 3.230769).rgb) * 0.070270;
+  fragColour = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kCompositeFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uBloomIntensity;
+uniform float uExposure;  // multiplier
+uniform float uContrast;
+uniform float uSaturation;
+uniform vec3 uTint;
+uniform float uVignette;
+out vec4 fragColour;
+void main() {
+  vec3 c = texture(uScene, vUv).rgb + texture(uBloom, vUv).rgb * uBloomIntensity;
+  c *= uExposure * uTint;
+  c = (c - 0.5) * uContrast + 0.5;
+  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = mix(vec3(luma), c, uSaturation);
+  float d = distance(vUv, vec2(0.5)) * 1.4142136;
+  c *= 1.0 - uVignette * smoothstep(0.3, 1.0, d);
+  fragColour = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUv) * vColour; }
+)";
+
+}  // namespace engine::gl_shaders

@@ -1,0 +1,15 @@
+#pragma once
+// How a mesh renderer shades its mesh: lit by the scene's light and ambient, fogged by distance.
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Material {
+  Vec4 baseColour{1.0f};       // alpha is used only when transparent
+  bool vertexColours = false;  // multiply by the mesh's vertex colours
+  Vec3 emissive{0.0f};         // added after lighting; glows through bloom
+  float specular = 0.2f;       // highlight strength, tinted by the reflection probe
+  bool transparent = false;    // alpha-blended, drawn after opaque geometry, far to near
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// Triangle meshes as plain CPU data, shared through shared_ptr. The renderer uploads a mesh the
+// first time it is drawn and again only after MarkChanged(); scenery built from many parts is
+// merged into one mesh so it costs one draw call.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct MeshVertex {
+  Vec3 position{0.0f};
+  Vec3 normal{0.0f, 1.0f, 0.0f};
+  std::uint8_t r = 255, g = 255, b = 255,
+               a = 255;  // used when the material asks for vertex colours
+};
+
+// GL names of an uploaded mesh; filled and read by the GL backend only. Copies start empty, so two
+// meshes never share (and never both delete) the same buffers.
+struct MeshGpu {
+  unsigned vao = 0, vbo = 0, ibo = 0;
+  unsigned indexCount = 0;  // what the index buffer holds
+  unsigned version = 0;     // Mesh::Version() the buffers hold
+  unsigned owner = 0;       // which backend made them; a different backend uploads again
+  MeshGpu() = default;
+  MeshGpu(const MeshGpu&) {}
+  MeshGpu& operator=(const MeshGpu&) { return *this; }
+};
+
+class Mesh;
+using MeshPtr = std::shared_ptr<Mesh>;
+
+class Mesh {
+ public:
+  Mesh() = default;
+  Mesh(const Mesh&) = default;
+  Mesh& operator=(const Mesh&) = default;
+  ~Mesh();
+
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from the outside
+
+  std::size_t TriangleCount() const { return indices.size() / 3; }
+  void SetColour(Vec4 colour);  // every vertex
+  // Call after editing vertices or indices of a mesh that may already be on the GPU.
+  void MarkChanged() { ++version_; }
+  unsigned Version() const { return version_; }
+
+  // Unit-sized shapes centred on the origin (a plane lies in y = 0 facing +y; a cylinder, cone,
+  // capsule and torus stand on the y axis). The colour goes into every vertex.
+  static MeshPtr Box(Vec3 size = Vec3(1.0f), Vec4 colour = Vec4(1.0f));
+  static MeshPtr Sphere(float radius = 0.5f, int segments = 24, int rings = 16,
+                        Vec4 colour = Vec4(1.0f));
+  static MeshPtr Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24,
+                          Vec4 colour = Vec4(1.0f));
+  static MeshPtr Cone(float radius = 0.5f, float height = 1.0f, int segments = 24,
+                      Vec4 colour = Vec4(1.0f));
+  // height is the full length, caps included (at least 2 * radius).
+  static MeshPtr Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8,
+                         Vec4 colour = Vec4(1.0f));
+  static MeshPtr Plane(Vec2 size = Vec2(10.0f), int subdivisions = 1, Vec4 colour = Vec4(1.0f));
+  static MeshPtr Torus(float majorRadius = 0.5f, float minorRadius = 0.2f, int majorSegments = 32,
+                       int minorSegments = 16, Vec4 colour = Vec4(1.0f));
+
+  struct Part {
+    std::shared_ptr<const Mesh> mesh;
+    Mat4 transform{1.0f};
+    Vec4 colour{1.0f};  // multiplies the part's vertex colours
+  };
+  // One mesh holding every part placed by its transform; empty parts are skipped.
+  static MeshPtr Merge(std::span<const Part> parts);
+  static MeshPtr Merge(std::initializer_list<Part> parts) {
+    return Merge(std::span<const Part>(parts.begin(), parts.size()));
+  }
+
+  // The GL backend tells meshes how to give their buffers back when they die.
+  using GpuReleaseHook = void (*)(const MeshGpu&);
+  static void SetGpuReleaseHook(GpuReleaseHook hook);
+  mutable MeshGpu gpu;
+
+ private:
+  unsigned version_ = 1;
+};
+
+}  // namespace engine

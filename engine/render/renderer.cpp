@@ -1,0 +1,110 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/screen.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/post_process_volume.h"
+
+namespace engine {
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
+  if (!backend_) backend_ = std::make_unique<NullRenderBackend>();
+}
+
+Renderer::~Renderer() = default;
+
+Renderer* Renderer::Of(const Runtime& runtime) {
+  return runtime.GetSubsystem<Renderer>();
+}
+
+RenderSettings& RenderSettings::Current() {
+  if (Runtime::HasCurrent())
+    if (Renderer* r = Renderer::Of(Runtime::Current())) return r->Settings();
+  static RenderSettings standIn;
+  return standIn;
+}
+
+const PostProcessVolume* Renderer::ActiveVolume() const {
+  const PostProcessVolume* best = nullptr;
+  for (const PostProcessVolume* v : volumes_)
+    if (v->profile && (!best || v->priority >= best->priority)) best = v;
+  return best;
+}
+
+void Renderer::Draw() {
+  if (!backend_->Draws()) {
+    stats_ = {};
+    return;
+  }
+  frame_.Clear();
+  frame_.settings = &settings_;
+  GatherView();
+  if (frame_.view.hasCamera) {
+    GatherMeshes();
+    GatherParticles();
+  }
+  if (const PostProcessVolume* v = ActiveVolume()) frame_.postProcess = v->profile.get();
+  if (overlay_) frame_.overlay = &overlay_->BuildOverlay(frame_.view.width, frame_.view.height);
+  backend_->Render(frame_, stats_);
+}
+
+void Renderer::GatherView() {
+  FrameView& view = frame_.view;
+  view.width = Screen::Width();
+  view.height = Screen::Height();
+  Camera* camera = Camera::Main();
+  if (!camera) return;
+  const Transform& t = camera->GetTransform();
+  view.hasCamera = true;
+  view.view = camera->ViewMatrix();
+  view.projection =
+      camera->ProjectionMatrix(static_cast<float>(view.width) / std::max(view.height, 1));
+  view.cameraPosition = t.Position();
+  view.cameraRight = t.Right();
+  view.cameraUp = t.Up();
+  view.clearToSky = camera->clearFlags == CameraClear::Skybox && settings_.skybox != nullptr;
+  view.clearColour = camera->backgroundColour;
+
+  if (!lights_.empty()) {
+    const Light& light = *lights_.front();
+    const Vec3 dir = light.Direction();
+    frame_.light.present = true;
+    frame_.light.direction = glm::dot(dir, dir) > 0.0f ? glm::normalize(dir) : Vec3(0, -1, 0);
+    frame_.light.colour = light.colour * std::max(light.intensity, 0.0f);
+  }
+}
+
+void Renderer::GatherMeshes() {
+  const Vec3 eye = frame_.view.cameraPosition;
+  const Vec3 forward = Camera::Main()->GetTransform().Forward();
+  for (const MeshRenderer* r : meshRenderers_) {
+    if (!r->mesh || r->mesh->indices.empty()) continue;
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    const float depth = glm::dot(Vec3(model[3]) - eye, forward);
+    MeshDraw draw{r->mesh.get(), &r->material, model, depth};
+    (r->material.transparent ? frame_.transparent : frame_.opaque).push_back(draw);
+  }
+  std::sort(frame_.transparent.begin(), frame_.transparent.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
+}
+
+void Renderer::GatherParticles() {
+  for (const ParticleEffect* p : particles_) {
+    if (p->AliveCount() == 0) continue;
+    ParticleBatch batch;
+    batch.first = static_cast<std::uint32_t>(frame_.particles.size());
+    p->AppendInstances(frame_.particles);
+    batch.count = static_cast<std::uint32_t>(frame_.particles.size()) - batch.first;
+    batch.additive = p->additive;
+    frame_.particleBatches.push_back(batch);
+  }
+}
+
+}  // namespace engine
