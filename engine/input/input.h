@@ -13,6 +13,9 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// Finger ids run from 0 to kMaxTouches - 1; a new finger takes the lowest free id, as on a phone.
+inline constexpr int kMaxTouches = 10;
+
 struct Touch {
   int fingerId = 0;
   TouchPhase phase = TouchPhase::Began;
@@ -24,6 +27,7 @@ enum class Key { Space, Escape, Return, Backspace, Left, Right, Up, Down, Count 
 
 // Parses "space", "escape", ...; false when the name is unknown.
 bool KeyFromName(std::string_view name, Key& key);
+std::string_view KeyName(Key key);
 
 struct InputState {
   std::vector<Touch> touches;
@@ -70,6 +74,9 @@ class Input {
   static bool GetPointerDown();  // went down this frame
   static bool GetPointerUp();    // went up this frame
   static Vec2 PointerPosition();
+
+ private:
+  static const InputState& Current();
 };
 
 }  // namespace engine

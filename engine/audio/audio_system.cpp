@@ -1,0 +1,113 @@
+#include "engine/audio/audio_system.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/sdl_audio_backend.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+namespace {
+float SafeGain(float gain) {
+  return std::isfinite(gain) ? std::fmax(0.0f, std::fmin(1.0f, gain)) : 0.0f;
+}
+}  // namespace
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {}
+
+std::unique_ptr<AudioSystem> AudioSystem::WithDevice() {
+  std::string error;
+  if (auto device = SdlAudioBackend::Open(error))
+    return std::make_unique<AudioSystem>(std::move(device));
+  Log::Info("audio: no sound device (" + error + "), playing silently");
+  return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
+}
+
+AudioSystem::Voice* AudioSystem::Find(VoiceHandle h) {
+  if (h.index < 0 || h.index >= kMaxVoices) return nullptr;
+  Voice& v = voices_[static_cast<std::size_t>(h.index)];
+  return v.playing && v.generation == h.generation ? &v : nullptr;
+}
+const AudioSystem::Voice* AudioSystem::Find(VoiceHandle h) const {
+  return const_cast<AudioSystem*>(this)->Find(h);
+}
+
+VoiceHandle AudioSystem::Play(std::shared_ptr<const AudioClip> clip, bool loop, float gain) {
+  if (!clip) return {};
+  for (int i = 0; i < kMaxVoices; ++i) {
+    Voice& v = voices_[static_cast<std::size_t>(i)];
+    if (v.playing) continue;
+    v.playing = true;
+    v.loop = loop;
+    v.gain = SafeGain(gain);
+    v.position = 0;
+    v.length = clip->Length();
+    ++v.generation;
+    backend_->Start(i, std::move(clip), loop, v.gain);
+    return {i, v.generation};
+  }
+  Log::Error("audio: all " + std::to_string(kMaxVoices) + " voices busy, '" + clip->Name() +
+             "' not played");
+  return {};
+}
+
+void AudioSystem::Stop(VoiceHandle h) {
+  if (Voice* v = Find(h)) {
+    v->playing = false;
+    backend_->Stop(h.index);
+  }
+}
+
+bool AudioSystem::IsPlaying(VoiceHandle h) const {
+  return Find(h) != nullptr;
+}
+
+double AudioSystem::Position(VoiceHandle h) const {
+  const Voice* v = Find(h);
+  return v ? v->position : 0.0;
+}
+
+void AudioSystem::SetGain(VoiceHandle h, float gain) {
+  Voice* v = Find(h);
+  gain = SafeGain(gain);
+  if (!v || v->gain == gain) return;
+  v->gain = gain;
+  backend_->SetGain(h.index, gain);
+}
+
+void AudioSystem::SetLoop(VoiceHandle h, bool loop) {
+  Voice* v = Find(h);
+  if (!v || v->loop == loop) return;
+  v->loop = loop;
+  backend_->SetLoop(h.index, loop);
+}
+
+int AudioSystem::PlayingCount() const {
+  int n = 0;
+  for (const Voice& v : voices_) n += v.playing ? 1 : 0;
+  return n;
+}
+
+void AudioSystem::Advance(double seconds) {
+  for (int i = 0; i < kMaxVoices; ++i) {
+    Voice& v = voices_[static_cast<std::size_t>(i)];
+    if (!v.playing) continue;
+    v.position += seconds;
+    if (v.position < v.length) continue;
+    if (v.loop) {
+      v.position = std::fmod(v.position, v.length);
+    } else {
+      v.playing = false;
+      backend_->Stop(i);  // the device may be a few samples behind; this also frees the clip
+    }
+  }
+}
+
+void AudioSystem::PollInput() {
+  if (Runtime::HasCurrent()) Advance(Runtime::Current().GetTime().unscaledDelta);
+  backend_->Update();
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Plays clips on a fixed set of voices through a backend (an SDL device, or nothing). The system
+// keeps every voice's play position itself, from frame time, so a source stops when its clip would
+// have ended on either backend and headless logic behaves as it does with sound.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/subsystem.h"
+
+namespace engine {
+
+struct VoiceHandle {
+  int index = -1;
+  std::uint32_t generation = 0;
+  bool Valid() const { return index >= 0; }
+};
+
+class AudioSystem : public Subsystem {
+ public:
+  static constexpr int kMaxVoices = Mixer::kMaxVoices;
+
+  explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);  // nullptr: silent
+  // Opens the sound device; without one, plays silently and says so in one log line.
+  static std::unique_ptr<AudioSystem> WithDevice();
+
+  VoiceHandle Play(std::shared_ptr<const AudioClip> clip, bool loop, float gain);
+  void Stop(VoiceHandle voice);
+  bool IsPlaying(VoiceHandle voice) const;
+  double Position(VoiceHandle voice) const;  // seconds into the clip; 0 when not playing
+  void SetGain(VoiceHandle voice, float gain);
+  void SetLoop(VoiceHandle voice, bool loop);
+  int PlayingCount() const;
+
+  AudioBackend& Backend() const { return *backend_; }
+
+  // The clock ticks at the start of each frame, with the frame's real duration: sound does not
+  // slow down with the time scale.
+  void PollInput() override;
+
+ private:
+  struct Voice {
+    bool playing = false;
+    bool loop = false;
+    float gain = 1;
+    double position = 0;
+    double length = 0;
+    std::uint32_t generation = 0;
+  };
+  Voice* Find(VoiceHandle voice);
+  const Voice* Find(VoiceHandle voice) const;
+  void Advance(double seconds);
+
+  std::unique_ptr<AudioBackend> backend_;
+  std::array<Voice, kMaxVoices> voices_{};
+};
+
+}  // namespace engine

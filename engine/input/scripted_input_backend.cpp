@@ -1,0 +1,221 @@
+#include "engine/input/scripted_input_backend.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+namespace {
+
+// A script is hand-written or recorded; anything bigger is not one.
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+constexpr std::int64_t kFirstFrame = 1;
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    std::size_t j = i;
+    while (j < line.size() && !IsSpace(line[j])) ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+template <class T>
+std::optional<T> Number(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+struct ActionSpec {
+  std::string_view name;
+  int argCount;
+};
+constexpr ActionSpec kActions[] = {{"touch-down", 3}, {"touch-move", 3}, {"touch-up", 3},
+                                   {"key-down", 1},   {"key-up", 1},     {"click", 2}};
+
+std::string Quote(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
+
+// Parses one non-empty line; returns an error message, or empty on success.
+std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputBackend& out) {
+  const auto frame = Number<std::int64_t>(t[0]);
+  if (!frame || *frame < kFirstFrame) return "bad frame " + Quote(t[0]) + " (a number from 1)";
+  if (t.size() < 2) return "missing action after the frame";
+  const ActionSpec* spec = nullptr;
+  for (const ActionSpec& a : kActions)
+    if (a.name == t[1]) spec = &a;
+  if (!spec) return "unknown action " + Quote(t[1]);
+  const int given = static_cast<int>(t.size()) - 2;
+  if (given != spec->argCount)
+    return std::string(spec->name) + " takes " + std::to_string(spec->argCount) +
+           " arguments, got " + std::to_string(given);
+
+  if (spec->argCount == 1) {
+    Key key;
+    if (!KeyFromName(t[2], key)) return "unknown key " + Quote(t[2]);
+    out.Push(*frame,
+             spec->name == "key-down" ? ScriptEvent::KeyDown(key) : ScriptEvent::KeyUp(key));
+    return {};
+  }
+  const std::size_t firstCoord = t.size() - 2;
+  const auto x = Number<float>(t[firstCoord]);
+  const auto y = Number<float>(t[firstCoord + 1]);
+  if (!x || !y) return "bad position " + Quote(t[firstCoord]) + " " + Quote(t[firstCoord + 1]);
+  const Vec2 p(*x, *y);
+  if (spec->name == "click") {
+    out.PushClick(*frame, p);
+    return {};
+  }
+  const auto id = Number<int>(t[2]);
+  if (!id || *id < 0 || *id >= kMaxTouches)
+    return "bad touch id " + Quote(t[2]) + " (0 to " + std::to_string(kMaxTouches - 1) + ")";
+  if (spec->name == "touch-down") out.Push(*frame, ScriptEvent::TouchDown(*id, p));
+  if (spec->name == "touch-move") out.Push(*frame, ScriptEvent::TouchMove(*id, p));
+  if (spec->name == "touch-up") out.Push(*frame, ScriptEvent::TouchUp(*id, p));
+  return {};
+}
+
+const char* ActionName(ScriptEvent::Action a) {
+  switch (a) {
+    case ScriptEvent::Action::TouchDown:
+      return "touch-down";
+    case ScriptEvent::Action::TouchMove:
+      return "touch-move";
+    case ScriptEvent::Action::TouchUp:
+      return "touch-up";
+    case ScriptEvent::Action::KeyDown:
+      return "key-down";
+    case ScriptEvent::Action::KeyUp:
+      return "key-up";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void ScriptedInputBackend::Push(std::int64_t frame, const ScriptEvent& event) {
+  events_.emplace(frame, event);  // equal keys keep their insertion order
+}
+
+void ScriptedInputBackend::PushClick(std::int64_t frame, Vec2 position) {
+  Push(frame, ScriptEvent::TouchDown(0, position));
+  Push(frame + 1, ScriptEvent::TouchUp(0, position));
+}
+
+std::vector<ScriptError> ScriptedInputBackend::Parse(std::string_view text,
+                                                     std::string_view source) {
+  std::vector<ScriptError> errors;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+      line = line.substr(0, hash);
+    const auto tokens = Tokens(line);
+    if (tokens.empty()) continue;
+    std::string message = ParseLine(tokens, *this);
+    if (message.empty()) continue;
+    Log::Error(std::string(source) + " line " + std::to_string(lineNumber) + ": " + message +
+               "; line skipped");
+    errors.push_back({lineNumber, std::move(message)});
+  }
+  return errors;
+}
+
+bool ScriptedInputBackend::LoadText(std::string_view text) {
+  return Parse(text).empty();
+}
+
+bool ScriptedInputBackend::LoadFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxScriptBytes) {
+    Log::Error("input script " + path.string() +
+               (ec ? ": cannot read (" + ec.message() + ")" : ": too big to be a script"));
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    Log::Error("input script " + path.string() + ": read failed");
+    return false;
+  }
+  return Parse(text, path.string()).empty();
+}
+
+std::int64_t ScriptedInputBackend::LastFrame() const {
+  return events_.empty() ? 0 : events_.rbegin()->first;
+}
+
+void ScriptedInputBackend::Apply(std::int64_t frame, const ScriptEvent& e) {
+  bool ok = false;
+  switch (e.action) {
+    case ScriptEvent::Action::TouchDown:
+      ok = accumulator_.TouchDown(e.fingerId, e.position);
+      break;
+    case ScriptEvent::Action::TouchMove:
+      ok = accumulator_.TouchMove(e.fingerId, e.position);
+      break;
+    case ScriptEvent::Action::TouchUp:
+      ok = accumulator_.TouchUp(e.fingerId, e.position);
+      break;
+    case ScriptEvent::Action::KeyDown:
+      ok = accumulator_.KeyPress(e.key);
+      break;
+    case ScriptEvent::Action::KeyUp:
+      ok = accumulator_.KeyRelease(e.key);
+      break;
+  }
+  if (ok) return;
+  const bool isKey =
+      e.action == ScriptEvent::Action::KeyDown || e.action == ScriptEvent::Action::KeyUp;
+  std::ostringstream why;
+  why << "input script frame " << frame << ": " << ActionName(e.action) << ' ';
+  if (isKey)
+    why << KeyName(e.key) << " ignored: the key is already "
+        << (e.action == ScriptEvent::Action::KeyDown ? "down" : "up");
+  else if (e.fingerId < 0 || e.fingerId >= kMaxTouches)
+    why << e.fingerId << " ignored: no such touch id";
+  else
+    why << e.fingerId << " ignored: touch " << e.fingerId << " is "
+        << (e.action == ScriptEvent::Action::TouchDown ? "already down" : "not down");
+  Log::Error(why.str());
+}
+
+void ScriptedInputBackend::Poll(InputState& state) {
+  const std::int64_t frame =
+      Runtime::HasCurrent() ? Runtime::Current().GetTime().frameCount : polledFrame_ + 1;
+  polledFrame_ = frame;
+  // Events of frames already gone (pushed late, or a frame not polled) are applied now.
+  while (!events_.empty() && events_.begin()->first <= frame) {
+    Apply(events_.begin()->first, events_.begin()->second);
+    events_.erase(events_.begin());
+  }
+  accumulator_.Emit(state);
+}
+
+}  // namespace engine

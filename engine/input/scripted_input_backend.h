@@ -1,0 +1,66 @@
+#pragma once
+// Replays an input script frame by frame, for headless runs, tests and the autoplay bot.
+//
+// One event per line: FRAME ACTION ARGS. `#` starts a comment; blank lines are allowed.
+//   touch-down ID X Y | touch-move ID X Y | touch-up ID X Y | key-down NAME | key-up NAME | click X
+//   Y
+// FRAME is Time::FrameCount() of the frame that sees the event (the first Frame() is frame 1).
+// X and Y are pixels from the bottom-left of the screen. `click` presses touch 0 on FRAME and
+// releases it on FRAME + 1 at the same point. See engine/input/README.md.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/input/input_accumulator.h"
+
+namespace engine {
+
+struct ScriptEvent {
+  enum class Action { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+  Action action = Action::TouchDown;
+  int fingerId = 0;
+  Vec2 position{0};
+  Key key = Key::Space;
+
+  static ScriptEvent TouchDown(int id, Vec2 p) { return {Action::TouchDown, id, p, Key::Space}; }
+  static ScriptEvent TouchMove(int id, Vec2 p) { return {Action::TouchMove, id, p, Key::Space}; }
+  static ScriptEvent TouchUp(int id, Vec2 p) { return {Action::TouchUp, id, p, Key::Space}; }
+  static ScriptEvent KeyDown(Key k) { return {Action::KeyDown, 0, Vec2(0), k}; }
+  static ScriptEvent KeyUp(Key k) { return {Action::KeyUp, 0, Vec2(0), k}; }
+};
+
+struct ScriptError {
+  int line = 0;  // 1-based
+  std::string message;
+};
+
+class ScriptedInputBackend : public InputBackend {
+ public:
+  // Events of one frame are applied in the order they were pushed.
+  void Push(std::int64_t frame, const ScriptEvent& event);
+  void PushClick(std::int64_t frame, Vec2 position);
+
+  // Adds the events of a script. Each bad line is skipped, logged with its line number and
+  // returned; the good lines still count.
+  std::vector<ScriptError> Parse(std::string_view text, std::string_view source = "input script");
+  bool LoadText(std::string_view text);  // false when any line was bad
+  bool LoadFile(const std::filesystem::path& path);
+
+  void Poll(InputState& state) override;
+
+  std::size_t PendingCount() const { return events_.size(); }
+  std::int64_t LastFrame() const;  // frame of the last pending event, 0 when none
+
+ private:
+  void Apply(std::int64_t frame, const ScriptEvent& event);
+
+  std::multimap<std::int64_t, ScriptEvent> events_;
+  InputAccumulator accumulator_;
+  std::int64_t polledFrame_ = 0;
+};
+
+}  // namespace engine
