@@ -1,0 +1,109 @@
+#include "engine/ui/glyph_atlas.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int kPadding = 1;     // keeps neighbours out of a glyph's filtered edge
+constexpr int kWhiteBlock = 4;  // sampled at its centre, far from any edge
+
+std::uint64_t Key(FontStyle style, int pixelSize, char32_t codepoint) {
+  return (static_cast<std::uint64_t>(style) << 40) | (static_cast<std::uint64_t>(pixelSize) << 24) |
+         static_cast<std::uint64_t>(codepoint);
+}
+
+}  // namespace
+
+GlyphAtlas::GlyphAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kStartHeight * kChannels, 0) {
+  // White pixels with zero alpha around the glyphs: filtering at their edges fades, not darkens.
+  for (std::size_t i = 0; i < pixels_.size(); i += kChannels)
+    pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+  for (int y = 0; y < kWhiteBlock; ++y)
+    for (int x = 0; x < kWhiteBlock; ++x)
+      pixels_[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * kChannels +
+              3] = 255;
+  shelfX_ = kWhiteBlock + kPadding;
+  shelfHeight_ = kWhiteBlock;
+  Commit();
+}
+
+Vec2 GlyphAtlas::WhiteUv() const {
+  return Uv(kWhiteBlock * 0.5f, kWhiteBlock * 0.5f);
+}
+
+Vec2 GlyphAtlas::Uv(float x, float y) const {
+  return {x / static_cast<float>(kWidth), y / static_cast<float>(height_)};
+}
+
+bool GlyphAtlas::Grow() {
+  if (height_ >= kMaxHeight) return false;
+  height_ *= 2;
+  pixels_.resize(static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(height_) * kChannels,
+                 0);
+  for (std::size_t i = pixels_.size() / 2; i < pixels_.size(); i += kChannels)
+    pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+  dirty_ = true;
+  return true;
+}
+
+bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
+  if (width + kPadding > kWidth) return false;
+  if (shelfX_ + width + kPadding > kWidth) {
+    shelfY_ += shelfHeight_ + kPadding;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  while (shelfY_ + height + kPadding > height_)
+    if (!Grow()) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += width + kPadding;
+  shelfHeight_ = std::max(shelfHeight_, height);
+  return true;
+}
+
+const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t codepoint) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  const std::uint64_t key = Key(style, pixelSize, codepoint);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  const FontFace* face = FontFace::Get(style);
+  if (!face) return nullptr;
+
+  const float size = static_cast<float>(pixelSize);
+  face->Rasterize(codepoint, size, scratch_);
+  AtlasGlyph g;
+  g.advance = face->Advance(codepoint, size);
+  g.xOffset = static_cast<float>(scratch_.xOffset);
+  g.yOffset = static_cast<float>(scratch_.yOffset);
+  if (scratch_.width > 0) {
+    if (Place(scratch_.width, scratch_.height, g.x, g.y)) {
+      g.width = scratch_.width;
+      g.height = scratch_.height;
+      for (int row = 0; row < g.height; ++row)
+        for (int col = 0; col < g.width; ++col) {
+          const std::size_t dst =
+              (static_cast<std::size_t>(g.y + row) * kWidth + static_cast<std::size_t>(g.x + col)) *
+                  kChannels +
+              3;
+          pixels_[dst] = scratch_.coverage[static_cast<std::size_t>(row * g.width + col)];
+        }
+      dirty_ = true;
+    } else if (!warnedFull_) {
+      warnedFull_ = true;
+      Log::Error("Glyph atlas is full; further glyphs are not drawn");
+    }
+  }
+  return &glyphs_.emplace(key, g).first->second;
+}
+
+void GlyphAtlas::Commit() {
+  if (!dirty_) return;
+  dirty_ = false;
+  texture_.SetPixels(kWidth, height_, pixels_);
+}
+
+}  // namespace engine

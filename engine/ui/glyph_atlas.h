@@ -1,0 +1,55 @@
+#pragma once
+// One RGBA texture holding every glyph the labels use (white, coverage in alpha) plus a small white
+// block, so untextured images and text draw in the same batch. Glyphs are rasterised on first use
+// at the pixel size they are drawn at, and packed in shelves; the texture grows taller when full.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/texture.h"
+#include "engine/ui/font_face.h"
+
+namespace engine {
+
+struct AtlasGlyph {
+  int x = 0, y = 0, width = 0, height = 0;  // in the atlas, pixels
+  float xOffset = 0, yOffset = 0;           // from the pen on the baseline, y down, pixels
+  float advance = 0;
+};
+
+class GlyphAtlas {
+ public:
+  static constexpr int kWidth = 1024;
+  static constexpr int kStartHeight = 256;
+  static constexpr int kMaxHeight = 4096;
+  static constexpr int kMaxPixelSize = 256;
+
+  GlyphAtlas();
+
+  // nullptr when the font is missing. A glyph that no longer fits keeps its advance and draws
+  // nothing (logged once).
+  const AtlasGlyph* Glyph(FontStyle style, int pixelSize, char32_t codepoint);
+  // Copies newly rasterised glyphs into the texture (one upload for a whole rebuild).
+  void Commit();
+
+  const Texture& GetTexture() const { return texture_; }
+  Vec2 WhiteUv() const;
+  Vec2 Uv(float x, float y) const;
+  std::size_t GlyphCount() const { return glyphs_.size(); }
+
+ private:
+  bool Place(int width, int height, int& x, int& y);
+  bool Grow();
+
+  std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
+  std::vector<std::uint8_t> pixels_;
+  int height_ = kStartHeight;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  bool dirty_ = true;
+  bool warnedFull_ = false;
+  GlyphBitmap scratch_;
+  Texture texture_;
+};
+
+}  // namespace engine
