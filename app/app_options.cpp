@@ -19,6 +19,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   app.add_option("--trace", o.tracePath, "Write one JSON line per engine and game event");
   app.add_option("--screenshot", o.screenshotPath,
                  "Write the frame given by --frames as a PNG and exit");
+  app.add_flag("--autoplay", o.autoplay, "Let the bot play, through the same input as a player");
+  app.add_option("--skill", o.skill, "Bot skill from 0 to 1 (1 aims exactly; default 1)")
+      ->check(CLI::Range(0.0f, 1.0f));
+  app.add_option("--runs", o.runs, "Runs the bot plays, retrying after each game over (default 1)")
+      ->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -15,6 +15,9 @@ struct AppOptions {
   std::string inputScript;       // scripted input
   std::string tracePath;
   std::string screenshotPath;    // write the last frame (--frames) as PNG
+  bool autoplay = false;         // the bot plays
+  float skill = 1.0f;            // the bot's aim: 1 exact, lower adds error
+  int runs = 1;                  // runs the bot plays before the game stops
 };
 
 // Parses the command line; returns the exit code to stop with when it should not run.

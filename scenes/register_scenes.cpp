@@ -1,10 +1,17 @@
 #include "scenes/register_scenes.h"
 
+#include "flow/saved_data.h"
+#include "scenes/environment.h"
+#include "scenes/level_scene.h"
+
 namespace plankrun {
 
 void RegisterScenes(engine::Runtime& rt) {
-  // The boot scene; the game's content arrives scene by scene.
+  // The boot scene; the menus arrive with their own scenes.
   rt.RegisterScene(0, "Boot", [](engine::Runtime&) {});
+  for (int env = 0; env < kEnvironmentCount; ++env)
+    rt.RegisterScene(LevelBuildIndex(env), GetEnvironment(env).name,
+                     [env](engine::Runtime& r) { BuildLevelScene(r, env); });
 }
 
 }  // namespace plankrun

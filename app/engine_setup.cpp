@@ -1,0 +1,46 @@
+#include "app/engine_setup.h"
+
+#include <SDL.h>
+
+#include "engine/anim/animator_system.h"
+#include "engine/anim/tween_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input_backend.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/main_thread_dispatcher.h"
+#include "engine/render/gl_render_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
+
+namespace plankrun {
+
+bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::InputBackend> input,
+                   EngineSetup& out) {
+  std::unique_ptr<engine::RenderBackend> renderBackend;
+  if (windowed) {
+    out.window = engine::Window::Create();
+    if (!out.window) return false;
+    if (!input) {
+      auto sdl = std::make_unique<engine::SdlInputBackend>();
+      engine::SdlInputBackend* raw = sdl.get();
+      out.window->AddEventHandler([raw](const SDL_Event& e) { raw->HandleEvent(e); });
+      input = std::move(sdl);
+    }
+    renderBackend = std::make_unique<engine::GlRenderBackend>();
+  }
+  rt.AddSubsystem(windowed ? engine::AudioSystem::WithDevice()
+                           : std::make_unique<engine::AudioSystem>());
+  rt.AddSubsystem(std::make_unique<engine::InputSystem>(std::move(input)));
+  auto& ui = rt.AddSubsystem(std::make_unique<engine::UiSystem>());
+  rt.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+  rt.AddSubsystem(std::make_unique<engine::MainThreadDispatcher>());
+  rt.AddSubsystem(std::make_unique<engine::TweenSystem>());
+  rt.AddSubsystem(std::make_unique<engine::AnimatorSystem>());
+  auto& renderer = rt.AddSubsystem(std::make_unique<engine::Renderer>(std::move(renderBackend)));
+  renderer.SetOverlayProvider(&ui);
+  return true;
+}
+
+}  // namespace plankrun

@@ -1,0 +1,109 @@
+#include "game/autoplay_bot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/screen.h"
+#include "engine/core/trace.h"
+#include "engine/input/scripted_input_backend.h"
+#include "game/level_handler.h"
+#include "game/plank_script.h"
+#include "game/player_script.h"
+
+namespace plankrun {
+
+AutoplayBot::AutoplayBot(engine::Runtime& rt, engine::ScriptedInputBackend& input, float skill,
+                         int runs)
+    : rt_(rt), input_(input), skill_(std::clamp(skill, 0.0f, 1.0f)), runs_(std::max(1, runs)) {}
+
+float AutoplayBot::AimError() {
+  const float spread = (1.0f - skill_) * kMaxAimError;
+  return engine::Random::Global().Range(-spread, spread);
+}
+
+void AutoplayBot::PollInput() {
+  LevelHandler* level = LevelHandler::Instance.Get();
+  if (!level || Finished()) return;
+  const double now = rt_.GetTime().now;
+  const std::int64_t frame = rt_.GetTime().frameCount;
+  const engine::Vec2 finger(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f);
+
+  if (level->RunEnded()) {
+    if (holding_) {
+      input_.Push(frame, engine::ScriptEvent::TouchUp(0, finger));
+      holding_ = false;
+    }
+    if (gameOverAt_ < 0) {
+      gameOverAt_ = now;
+      EndRun();
+    } else if (now - gameOverAt_ >= kRetrySeconds && !rt_.SceneLoadPending() && !Finished()) {
+      ++LevelHandler::retryCounts;
+      rt_.LoadScene(rt_.ActiveSceneIndex());
+    }
+    return;
+  }
+  gameOverAt_ = -1;
+
+  engine::SceneObject* plankObject = level->activePlank.Get();
+  auto* plank = plankObject ? plankObject->GetComponent<PlankScript>() : nullptr;
+  if (!plank || level->pillars.size() < 2 || !level->pillars[1]) return;
+  const float length = plankObject->GetTransform().LocalScale().z;
+  const float growth = level->rate * level->scalingSpeed;
+
+  if (holding_) {
+    // Growth happens in the physics steps after this poll: let go when one more step would
+    // carry the tip past the aim by more than half a step.
+    if (length + growth * 0.5f >= target_ || !plank->plankScalingActive) {
+      input_.Push(frame, engine::ScriptEvent::TouchUp(0, finger));
+      holding_ = false;
+    }
+    return;
+  }
+  const bool waiting = plank->plankScalingActive && !plank->startRotation &&
+                       plankObject != plankSeen_ && !PlayerScript::startRunning;
+  if (!waiting) {
+    standingSince_ = -1;
+    return;
+  }
+  if (standingSince_ < 0) standingSince_ = now;
+  if (now - standingSince_ < kSettleSeconds) return;
+  const float hingeZ = plankObject->GetTransform().Position().z;
+  target_ = level->pillars[1]->GetTransform().Position().z - hingeZ + AimError();
+  plankSeen_ = plankObject;
+  holding_ = true;
+  input_.Push(frame, engine::ScriptEvent::TouchDown(0, finger));
+}
+
+void AutoplayBot::EndRun() {
+  LevelHandler* level = LevelHandler::Instance.Get();
+  RunResult r;
+  r.score = level ? level->gameScore : 0;
+  r.apples = LevelHandler::numberOfApple;
+  r.pillars = level ? std::max(0, level->currentPillarId) : 0;
+  results_.push_back(r);
+  std::printf("run %zu: score %d, apples %d, pillars %d\n", results_.size(), r.score, r.apples,
+              r.pillars);
+  std::fflush(stdout);
+  engine::Trace::Event("run_end", {{"score", r.score}, {"apples", r.apples}, {"pillars", r.pillars}});
+  plankSeen_ = nullptr;
+}
+
+std::string AutoplayBot::Summary() const {
+  if (results_.empty()) return "no runs finished";
+  int best = 0;
+  long total = 0, pillars = 0;
+  for (const RunResult& r : results_) {
+    best = std::max(best, r.score);
+    total += r.score;
+    pillars += r.pillars;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%zu runs: best score %d, mean score %.1f, %ld pillars crossed",
+                results_.size(), best, static_cast<double>(total) / results_.size(), pillars);
+  return line;
+}
+
+}  // namespace plankrun

@@ -1,0 +1,126 @@
+#include "scenes/level_scene.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "game/follow_target.h"
+#include "game/level_handler.h"
+#include "game/player_script.h"
+#include "game/track_objects.h"
+#include "scenes/environment.h"
+#include "scenes/runner_prefab.h"
+#include "scenes/track_layout.h"
+#include "scenes/track_prefabs.h"
+#include "scenes/ui_builder.h"
+
+namespace plankrun {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using namespace layout;
+
+constexpr Vec3 kCameraOffset{-42.0f, 9.0f, 7.0f};  // from the runner: beside and a little ahead
+constexpr float kCameraLookAhead = 7.0f;
+constexpr float kCleanUpBehind = 14.0f;  // the volume's front, behind the runner
+
+// The level screen: child 0 of the canvas is the game-over menu the plank shows.
+void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
+  SceneObject& canvas = ui::Canvas(rt, "LevelCanvas");
+  canvas.GetTransformAs<engine::RectTransform>()->Stretch();
+
+  SceneObject& gameOver = ui::Panel(rt, "GameOverMenu", canvas, {0.5f, 0.5f}, {0, 120},
+                                    {860, 520}, {0.05f, 0.06f, 0.12f, 0.78f});
+  ui::Label(rt, "GameOverTitle", gameOver, {0.5f, 0.5f}, {0, 140}, {800, 140}, "<b>Game Over</b>",
+            96);
+  ui::Label(rt, "GameOverHint", gameOver, {0.5f, 0.5f}, {0, -60}, {800, 100},
+            "The plank missed the pillar.", 48, engine::TextAlign::Center,
+            {0.85f, 0.88f, 0.95f, 1});
+  gameOver.SetActive(false);
+
+  level.gameScoreTxt = &ui::Label(rt, "Score", canvas, {0.5f, 1.0f}, {0, -170}, {600, 200}, "0",
+                                  150);
+  SceneObject& appleIcon =
+      ui::Panel(rt, "AppleIcon", canvas, {1.0f, 1.0f}, {-230, -95}, {56, 56},
+                {0.85f, 0.15f, 0.12f, 1});
+  (void)appleIcon;
+  level.appleCountTxt = &ui::Label(rt, "Apples", canvas, {1.0f, 1.0f}, {-110, -95}, {180, 90},
+                                   "0", 64, engine::TextAlign::Left);
+
+  SceneObject& instruction = ui::Rect(rt, "Instruction", canvas, {0.5f, 0.0f}, {0, 330}, {960, 200});
+  instruction.tag = "Instruction";
+  ui::Label(rt, "InstructionText", instruction, {0.5f, 0.5f}, {0, 0}, {960, 200},
+            "Hold to grow the plank\nlet go to drop it", 56, engine::TextAlign::Center,
+            {1, 1, 1, 0.92f});
+}
+
+}  // namespace
+
+void BuildLevelScene(engine::Runtime& rt, int envIndex) {
+  const Environment& env = GetEnvironment(envIndex);
+  ApplyTrackPhysics();
+  BuildEnvironmentLook(rt, env);
+
+  SceneObject& levelObject = rt.CreateObject("LevelHandler");
+  auto& level = levelObject.AddComponent<LevelHandler>();
+  level.pillarTemplates = PillarTemplates(env);
+  level.pillarAddDist = kStartPillarZ;
+  level.scalingSpeed = kScalingSpeed;
+  level.rate = kRate;
+  level.fruitTemplate = ApplePrefab();
+  SceneObject& start = rt.Instantiate(StartPillar(env), {0, -5.0f, kStartPillarZ},
+                                      engine::kIdentityRotation, &levelObject.GetTransform());
+  level.pillars.emplace_back(&start);
+
+  // The runner starts inside the starting pillar's arrival trigger, so it arrives at once.
+  const float mountZ = kStartPillarZ + kStartPillarWidth * 0.5f - kPlankThickness;
+  SceneObject& runner =
+      rt.Instantiate(RunnerPrefab(), {0, kPillarTopWorld + 0.05f, mountZ - 1.2f},
+                     engine::kIdentityRotation);
+  runner.GetComponent<PlayerScript>()->levelHandler = &levelObject;
+
+  SceneObject& camera = rt.CreateObject("MainCamera");
+  camera.tag = engine::Camera::kMainCameraTag;
+  auto& cam = camera.AddComponent<engine::Camera>();
+  cam.fieldOfView = 52;
+  cam.farClip = 900;
+  camera.GetTransform().SetPosition(runner.GetTransform().Position() + kCameraOffset);
+  cam.LookAt(camera.GetTransform().Position() - kCameraOffset +
+             Vec3(0, 1.5f, kCameraLookAhead));
+  auto& follow = camera.AddComponent<FollowTarget>();
+  follow.target = &runner;
+  follow.offset = kCameraOffset;
+  follow.smoothing = 4.0f;
+
+  SceneObject& scenery = rt.Instantiate(env.scenery);
+  auto& sceneryFollow = scenery.AddComponent<FollowTarget>();
+  sceneryFollow.target = &camera;
+
+  SceneObject& ambient = rt.Instantiate(env.ambientEffect);
+  ambient.GetTransform().SetPosition(runner.GetTransform().Position() + Vec3(0, 4, 15));
+  auto& ambientFollow = ambient.AddComponent<FollowTarget>();
+  ambientFollow.target = &runner;
+  ambientFollow.offset = {0, 4, 15};
+
+  // Removes what the run has left behind: pillars once the track has dropped them, let-go planks
+  // and broken halves.
+  SceneObject& cleanUp = rt.CreateObject("CleanUpVolume");
+  cleanUp.tag = kObjectDestroyerTag;
+  cleanUp.SetLayer(kLayerTrackTrigger);
+  auto& volume = cleanUp.AddComponent<engine::BoxCollider>();
+  volume.isTrigger = true;
+  volume.size = {40.0f, 400.0f, 20.0f};
+  volume.centre = {0, 0, -10.0f};
+  cleanUp.AddComponent<engine::RigidBody>().isKinematic = true;
+  auto& trail = cleanUp.AddComponent<FollowTarget>();
+  trail.target = &runner;
+  trail.offset = {0, 0, -kCleanUpBehind};
+  cleanUp.GetTransform().SetPosition(runner.GetTransform().Position() +
+                                     Vec3(0, 0, -kCleanUpBehind));
+
+  BuildLevelScreen(rt, level);
+}
+
+}  // namespace plankrun

@@ -1,0 +1,299 @@
+#include "scenes/track_prefabs.h"
+
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "game/pillars_handler.h"
+#include "game/plank_script.h"
+#include "game/track_objects.h"
+#include "scenes/mesh_parts.h"
+#include "scenes/track_layout.h"
+
+namespace plankrun {
+namespace {
+
+using engine::Runtime;
+using engine::SceneObject;
+using engine::Transform;
+using engine::Vec3;
+using engine::Vec4;
+using namespace layout;
+
+SceneObject& Child(Runtime& rt, const char* name, SceneObject& parent, Vec3 local = Vec3(0.0f)) {
+  SceneObject& o = rt.CreateObject(name, &parent.GetTransform());
+  o.GetTransform().SetLocalPosition(local);
+  return o;
+}
+
+void AddMesh(SceneObject& o, engine::MeshPtr mesh, Vec4 colour, Vec3 emissive = Vec3(0.0f)) {
+  auto& r = o.AddComponent<engine::MeshRenderer>();
+  r.mesh = std::move(mesh);
+  r.material.baseColour = colour;
+  r.material.emissive = emissive;
+}
+
+engine::BoxCollider& AddTriggerBox(SceneObject& o, Vec3 size, Vec3 centre = Vec3(0.0f)) {
+  auto& c = o.AddComponent<engine::BoxCollider>();
+  c.size = size;
+  c.centre = centre;
+  c.isTrigger = true;
+  o.SetLayer(kLayerTrackTrigger);
+  return c;
+}
+
+// Half of a broken plank: hidden under the plank until a spike breaks it.
+SceneObject& PlankHalf(Runtime& rt, SceneObject& plank, const char* name, float from, Vec4 colour) {
+  SceneObject& half = Child(rt, name, plank, {0, -0.5f, from + 0.25f});
+  half.GetTransform().SetLocalScale({1, 1, 0.5f});
+  AddMesh(half, engine::Mesh::Box(), colour * Vec4(0.85f, 0.85f, 0.85f, 1));
+  auto& body = half.AddComponent<engine::RigidBody>();
+  body.mass = kPlankMass * 0.5f;
+  half.AddComponent<engine::BoxCollider>();
+  half.AddComponent<ObjectDestroyer>();
+  half.SetLayer(kLayerPillar);
+  half.SetActive(false);
+  return half;
+}
+
+// The plank mount at the front edge of the top: the plank, standing up, and the arrival trigger
+// where the runner stops, a little behind the plank.
+void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment& env) {
+  SceneObject& mount =
+      Child(rt, "PlankMount", pillar, {0, kPillarTopLocal, width * 0.5f - kPlankThickness});
+
+  SceneObject& plank = Child(rt, "Plank", mount);
+  Transform& pt = plank.GetTransform();
+  pt.SetLocalRotation(engine::EulerDegrees(-90 + kPlankLean, 0, 0));  // local z up: it grows upwards
+  pt.SetLocalScale({kPlankWidth, kPlankThickness, kPlankStartLength});
+  plank.SetLayer(kLayerPlank);
+  // Everything hangs below the hinge line (towards the front while it stands), so the plank
+  // tips forward and lies flush with the pillar tops.
+  SceneObject& body = Child(rt, "PlankBody", plank, {0, -0.5f, 0.5f});
+  AddMesh(body, engine::Mesh::Box(), env.plankColour);
+  body.SetActive(false);
+  SceneObject& half1 = PlankHalf(rt, plank, "PlankHalf1", 0.0f, env.plankColour);
+  SceneObject& half2 = PlankHalf(rt, plank, "PlankHalf2", 0.5f, env.plankColour);
+
+  auto& rb = plank.AddComponent<engine::RigidBody>();
+  rb.mass = kPlankMass;
+  rb.isKinematic = true;
+  auto& collider = plank.AddComponent<engine::BoxCollider>();
+  collider.centre = {0, -0.5f, 0.5f};
+  auto& hinge = plank.AddComponent<engine::HingeJoint>();
+  hinge.axis = {1, 0, 0};
+  hinge.useLimits = true;
+  hinge.limits.min = 0;
+  hinge.limits.max = kPlankRestAngle;
+  auto& script = plank.AddComponent<PlankScript>();
+  script.originalPlank = &body;
+  script.plank_1 = &half1;
+  script.plank_2 = &half2;
+  script.plankForce = kPlankForce;
+  plank.AddComponent<ObjectDestroyer>();
+
+  SceneObject& arrival = Child(rt, "ArrivalTrigger", mount, {0, 1.2f, -1.2f});
+  arrival.tag = "Trigger";
+  AddTriggerBox(arrival, {3.0f, 2.4f, 0.4f});
+}
+
+// Arrival decoration: the effect played when the runner arrives, and the hazards that guard the
+// landing from an overshooting plank. All of it goes when the runner arrives, which frees the
+// way for this pillar's own plank.
+void BuildDecoration(Runtime& rt, SceneObject& pillar, float width, const Environment& env) {
+  SceneObject& decoration = Child(rt, "ArrivalDecoration", pillar, {0, kPillarTopLocal, 0});
+  SceneObject& effectObject = Child(rt, "ArrivalEffect", decoration, {0, 0.3f, 0});
+  auto& effect = effectObject.AddComponent<engine::ParticleEffect>();
+  effect.playOnAwake = false;
+  effect.looping = false;
+  effect.duration = 0.3f;
+  effect.emissionRate = 0;
+  effect.bursts = {{0.0f, 40}};
+  effect.startLifetime = 1.2f;
+  effect.startSpeed = 5.0f;
+  effect.speedRandomness = 0.6f;
+  effect.startSize = 0.35f;
+  effect.endSize = 0.05f;
+  effect.startColour = env.accentColour;
+  effect.endColour = Vec4(Vec3(env.accentColour), 0.0f);
+  effect.gravity = {0, -6, 0};
+  effect.shape = engine::EmitterShape::Cone;
+  effect.coneAngle = 40;
+  effectObject.GetTransform().SetLocalRotation(engine::EulerDegrees(-90, 0, 0));
+  effect.additive = true;
+
+  // A ring marking the pillar still to be reached.
+  SceneObject& ring = Child(rt, "TargetRing", decoration, {0, 0.02f, 0});
+  AddMesh(ring, engine::Mesh::Torus(width * 0.3f, 0.06f), env.accentColour,
+          Vec3(env.accentColour) * 0.6f);
+
+  const float front = width * 0.5f;
+  SceneObject& overshoot = Child(rt, "OvershootTrigger", decoration, {0, 0, front + 0.8f});
+  overshoot.tag = "GameOverTrigger";
+  AddTriggerBox(overshoot, {3.0f, kMaxPlankReach + 2.0f, 1.0f}, {0, kMaxPlankReach * 0.5f, 0});
+  SceneObject& stop = Child(rt, "PlankStop", decoration, {0, 0, front + 2.3f});
+  auto& wall = stop.AddComponent<engine::BoxCollider>();
+  wall.size = {3.0f, kMaxPlankReach + 2.0f, 2.0f};
+  wall.centre = {0, kMaxPlankReach * 0.5f, 0};
+  stop.SetLayer(kLayerPlankStop);
+}
+
+enum class PillarKind { Plain, Bonus, Spike };
+
+SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Environment& env) {
+  SceneObject& pillar = rt.CreateObject("Pillar");
+  pillar.SetLayer(kLayerPillar);
+  auto& handler = pillar.AddComponent<PillarsHandler>();
+  (void)handler;
+  const float bodyCentre = kPillarTopLocal - kPillarDepth * 0.5f;
+  auto& solid = pillar.AddComponent<engine::BoxCollider>();
+  solid.size = {width, kPillarDepth, width};
+  solid.centre = {0, bodyCentre, 0};
+
+  BuildMount(rt, pillar, width, env);
+  BuildDecoration(rt, pillar, width, env);
+
+  SceneObject& look = Child(rt, "PillarLook", pillar);
+  engine::Mesh::Part parts[] = {
+      PartAt(engine::Mesh::Box({width, kPillarDepth, width}), Vec3(0, bodyCentre, 0),
+       engine::kIdentityRotation, Vec3(1.0f), env.pillarColour),
+      PartAt(engine::Mesh::Box({width + 0.1f, 0.3f, width + 0.1f}), Vec3(0, kPillarTopLocal - 0.15f, 0),
+       engine::kIdentityRotation, Vec3(1.0f), env.pillarTopColour),
+  };
+  AddMesh(look, engine::Mesh::Merge(parts), Vec4(1.0f));
+  look.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
+
+  // The landing: a plank lying flat anywhere over the top, short of this pillar's own plank.
+  const float supportDepth = width - kPlankThickness - 0.3f;
+  SceneObject& support = Child(rt, "PlankSupportPoint", pillar,
+                               {0, kPillarTopLocal - 0.2f, -width * 0.5f + supportDepth * 0.5f});
+  support.tag = "PlankSupportPoint";
+  AddTriggerBox(support, {2.0f, 0.7f, supportDepth});
+
+  if (kind == PillarKind::Bonus) {
+    SceneObject& sphere = Child(rt, "BonusSphere", pillar, {0, kPillarTopLocal + 0.2f, 0});
+    sphere.tag = "PlusPointSphere";
+    AddMesh(sphere, engine::Mesh::Sphere(0.3f), env.accentColour, Vec3(env.accentColour));
+    auto& c = sphere.AddComponent<engine::SphereCollider>();
+    c.radius = 0.5f;
+    c.isTrigger = true;
+    sphere.SetLayer(kLayerTrackTrigger);
+  }
+  if (kind == PillarKind::Spike) {
+    SceneObject& spike = Child(rt, "Spike", pillar, {0, kPillarTopLocal, width * 0.2f});
+    spike.tag = "GameOverSpike";
+    engine::Mesh::Part blades[] = {
+        PartAt(engine::Mesh::Cone(0.45f, 2.2f), Vec3(0, 1.1f, 0), engine::kIdentityRotation, Vec3(1.0f),
+         Vec4(0.85f, 0.85f, 0.9f, 1)),
+        PartAt(engine::Mesh::Box({1.8f, 0.12f, 0.12f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
+         Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
+        PartAt(engine::Mesh::Box({0.12f, 0.12f, 1.8f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
+         Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
+    };
+    AddMesh(spike, engine::Mesh::Merge(blades), Vec4(1.0f));
+    spike.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
+    spike.AddComponent<SpikeScript>().rotateSpeed = 120;
+    AddTriggerBox(spike, {1.0f, 2.2f, 1.0f}, {0, 1.1f, 0});
+    SceneObject& sparks = Child(rt, "SpikeSparks", spike, {0, 1.0f, 0});
+    auto& burst = sparks.AddComponent<engine::ParticleEffect>();
+    burst.playOnAwake = false;
+    burst.looping = false;
+    burst.emissionRate = 0;
+    burst.bursts = {{0.0f, 60}};
+    burst.startLifetime = 0.8f;
+    burst.startSpeed = 7;
+    burst.speedRandomness = 0.7f;
+    burst.shape = engine::EmitterShape::Sphere;
+    burst.startColour = {1.0f, 0.7f, 0.2f, 1};
+    burst.endColour = {1.0f, 0.2f, 0.1f, 0};
+    burst.startSize = 0.25f;
+    burst.endSize = 0.02f;
+    burst.gravity = {0, -9, 0};
+    burst.additive = true;
+  }
+  return pillar;
+}
+
+engine::Prefab PillarPrefab(const char* name, float width, PillarKind kind, const Environment& env) {
+  return {name, [width, kind, &env](Runtime& rt) -> SceneObject& {
+            return BuildPillar(rt, width, kind, env);
+          }};
+}
+
+}  // namespace
+
+std::vector<engine::Prefab> PillarTemplates(const Environment& env) {
+  return {
+      PillarPrefab("PillarWide", 6.0f, PillarKind::Plain, env),
+      PillarPrefab("PillarMedium", 4.5f, PillarKind::Plain, env),
+      PillarPrefab("PillarNarrow", 3.0f, PillarKind::Plain, env),
+      PillarPrefab("PillarBonus", 4.0f, PillarKind::Bonus, env),
+      PillarPrefab("PillarSpike", 6.0f, PillarKind::Spike, env),
+  };
+}
+
+engine::Prefab StartPillar(const Environment& env) {
+  return {"StartPillar", [&env](Runtime& rt) -> SceneObject& {
+            SceneObject& p = BuildPillar(rt, kStartPillarWidth, PillarKind::Plain, env);
+            p.GetComponent<PillarsHandler>()->pillarId = 0;
+            return p;
+          }};
+}
+
+engine::Prefab ApplePrefab() {
+  return {"Apple", [](Runtime& rt) -> SceneObject& {
+            SceneObject& apple = rt.CreateObject("Apple");
+            apple.SetLayer(kLayerTrackTrigger);
+            auto& c = apple.AddComponent<engine::SphereCollider>();
+            c.radius = 0.7f;
+            c.isTrigger = true;
+            SceneObject& body = Child(rt, "AppleBody", apple);
+            engine::Mesh::Part parts[] = {
+                PartAt(engine::Mesh::Sphere(0.45f), Vec3(0), engine::kIdentityRotation, Vec3(1.0f),
+                 Vec4(0.85f, 0.12f, 0.1f, 1)),
+                PartAt(engine::Mesh::Cylinder(0.04f, 0.3f), Vec3(0, 0.5f, 0), engine::kIdentityRotation,
+                 Vec3(1.0f), Vec4(0.35f, 0.22f, 0.1f, 1)),
+                PartAt(engine::Mesh::Sphere(0.12f), Vec3(0.12f, 0.55f, 0),
+                 engine::EulerDegrees(0, 0, -30), Vec3(1.6f, 0.5f, 1.0f),
+                 Vec4(0.25f, 0.65f, 0.2f, 1)),
+            };
+            AddMesh(body, engine::Mesh::Merge(parts), Vec4(1.0f));
+            body.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
+            body.AddComponent<SpikeScript>().rotateSpeed = 60;  // a slow spin catches the eye
+            SceneObject& burstObject = Child(rt, "AppleBurst", apple);
+            auto& burst = burstObject.AddComponent<engine::ParticleEffect>();
+            burst.playOnAwake = false;
+            burst.looping = false;
+            burst.emissionRate = 0;
+            burst.bursts = {{0.0f, 30}};
+            burst.startLifetime = 0.7f;
+            burst.startSpeed = 4;
+            burst.shape = engine::EmitterShape::Sphere;
+            burst.startColour = {1.0f, 0.85f, 0.3f, 1};
+            burst.endColour = {1.0f, 0.3f, 0.2f, 0};
+            burst.startSize = 0.3f;
+            burst.endSize = 0.02f;
+            burst.additive = true;
+            auto& handler = apple.AddComponent<AppleHandler>();
+            handler.appleBurst = &burst;
+            handler.appleMesh = &body;
+            return apple;
+          }};
+}
+
+void ApplyTrackPhysics() {
+  using engine::Physics;
+  Physics::SetGravity({0, -kGravity, 0});
+  for (int layer = 0; layer < 32; ++layer) {
+    Physics::IgnoreLayerCollision(kLayerPlank, layer, layer != kLayerRunner &&
+                                                          layer != kLayerPlankStop &&
+                                                          layer != kLayerTrackTrigger);
+    Physics::IgnoreLayerCollision(kLayerPlankStop, layer, layer != kLayerPlank);
+  }
+}
+
+}  // namespace plankrun

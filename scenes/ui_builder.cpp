@@ -1,0 +1,45 @@
+#include "scenes/ui_builder.h"
+
+namespace plankrun::ui {
+
+using engine::RectTransform;
+using engine::SceneObject;
+
+SceneObject& Canvas(engine::Runtime& rt, const char* name, int sortOrder) {
+  SceneObject& o = rt.CreateObject<RectTransform>(name);
+  o.AddComponent<engine::Canvas>().sortOrder = sortOrder;
+  return o;
+}
+
+SceneObject& Rect(engine::Runtime& rt, const char* name, SceneObject& parent, engine::Vec2 anchor,
+                  engine::Vec2 position, engine::Vec2 size) {
+  SceneObject& o = rt.CreateObject<RectTransform>(name, &parent.GetTransform());
+  auto* r = o.GetTransformAs<RectTransform>();
+  r->SetAnchors(anchor, anchor);
+  r->SetSizeDelta(size);
+  r->SetAnchoredPosition(position);
+  return o;
+}
+
+SceneObject& Panel(engine::Runtime& rt, const char* name, SceneObject& parent, engine::Vec2 anchor,
+                   engine::Vec2 position, engine::Vec2 size, engine::Vec4 colour) {
+  SceneObject& o = Rect(rt, name, parent, anchor, position, size);
+  o.AddComponent<engine::Image>().color = colour;
+  return o;
+}
+
+engine::RichTextLabel& Label(engine::Runtime& rt, const char* name, SceneObject& parent,
+                             engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+                             const std::string& text, float fontSize, engine::TextAlign align,
+                             engine::Vec4 colour) {
+  SceneObject& o = Rect(rt, name, parent, anchor, position, size);
+  auto& label = o.AddComponent<engine::RichTextLabel>();
+  label.fontSize = fontSize;
+  label.alignment = align;
+  label.color = colour;
+  label.raycastTarget = false;
+  label.SetText(text);
+  return label;
+}
+
+}  // namespace plankrun::ui
