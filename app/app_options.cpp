@@ -7,7 +7,7 @@ namespace plankrun {
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App app{"Plankrun: hold to grow the plank, let go to drop it across the gap."};
   app.add_flag("--headless", o.headless, "Run without a window, audio or GPU, at a fixed frame time");
-  app.add_option("--dt", o.dt, "Frame time in seconds for headless runs (default 1/60)")
+  app.add_option("--dt", o.dt, "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")
       ->check(CLI::Range(0.001f, 1.0f));
   app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
   app.add_option("--seed", o.seed, "Random seed, for a reproducible run (default: from the clock)");

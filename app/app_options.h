@@ -7,7 +7,7 @@ namespace plankrun {
 
 struct AppOptions {
   bool headless = false;
-  float dt = 1.0f / 60.0f;       // headless frame time
+  std::optional<float> dt;       // fixed frame time; headless default 1/60, windowed: real time
   std::optional<long> frames;    // stop after this many frames
   std::uint64_t seed = 0;        // 0: from the clock
   std::string dataDir;           // preference store folder; empty: the per-user data folder

@@ -92,7 +92,7 @@ int RunGame(const AppOptions& options) {
   auto last = Clock::now();
   while (!options.frames || frame < *options.frames) {
     if (bot && bot->Finished()) break;
-    float dt = options.dt;
+    float dt = options.dt.value_or(1.0f / 60.0f);
     if (window) {
       window->PumpEvents();
       if (window->QuitRequested()) break;
@@ -103,7 +103,7 @@ int RunGame(const AppOptions& options) {
         last = now;
         continue;
       }
-      dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
+      if (!options.dt) dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
       last = now;
       if (window->JustRestored()) dt = 0;
     }

@@ -24,7 +24,9 @@ using namespace layout;
 
 constexpr Vec3 kCameraOffset{-42.0f, 9.0f, 7.0f};  // from the runner: beside and a little ahead
 constexpr float kCameraLookAhead = 7.0f;
-constexpr float kCleanUpBehind = 14.0f;  // the volume's front, behind the runner
+// The volume's front trails the runner by more than the longest plank, so nothing the runner
+// still stands on is removed.
+constexpr float kCleanUpBehind = kMaxPlankReach + 4.0f;
 
 // The level screen: child 0 of the canvas is the game-over menu the plank shows.
 void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {

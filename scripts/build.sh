@@ -8,5 +8,8 @@ if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DPLANKRUN_WERROR=ON "$@" >/dev/null
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
-ninja -C "$dir" -j "$jobs" | grep -v '^\[' || true
-test "${PIPESTATUS[0]}" -eq 0
+set +e
+ninja -C "$dir" -j "$jobs" | grep -v '^\['
+status=${PIPESTATUS[0]}
+set -e
+exit "$status"

@@ -34,6 +34,8 @@ void ApplyGravity(btRigidBody& body, bool useGravity, const btVector3& gravity) 
 
 }  // namespace
 
+constexpr int kSolverSubSteps = 4;
+
 void WorldImpl::Step(float step) {
   if (!(step > 0.0f) || !std::isfinite(step)) return;
   lastStep_ = step;
@@ -46,8 +48,9 @@ void WorldImpl::Step(float step) {
   SyncBodies();
   SyncJoints();
   ApplyPendingForces();
-  // One step of exactly `step`: the runtime's accumulator already fixes the rate.
-  world_->stepSimulation(step, 0);
+  // The runtime's accumulator already fixes the rate; Bullet solves it in a few sub-steps so a
+  // hinge stop holds against a fast swing instead of being crossed and pushed back.
+  for (int i = 0; i < kSolverSubSteps; ++i) world_->stepSimulation(step / kSolverSubSteps, 0);
   WriteBack();
   GatherPairs();
   DiffPairs();
@@ -305,9 +308,10 @@ void WorldImpl::ApplyPendingForces() {
         bp.pendingVelocityChange == zero)
       continue;
     if (bp.Dynamic()) {
-      const Vec3 dv = bp.pendingVelocityChange + bp.pendingImpulse / bp.mass;
+      // A force acts over the whole step, across all its solver sub-steps: as a velocity change.
+      const Vec3 dv = bp.pendingVelocityChange + bp.pendingImpulse / bp.mass +
+                      (bp.pendingForce / bp.mass + bp.pendingAcceleration) * lastStep_;
       bp.rigid->setLinearVelocity(bp.rigid->getLinearVelocity() + ToBt(dv));
-      bp.rigid->applyCentralForce(ToBt(bp.pendingForce + bp.pendingAcceleration * bp.mass));
       bp.rigid->activate(true);
     }
     bp.pendingForce = bp.pendingAcceleration = bp.pendingImpulse = bp.pendingVelocityChange = zero;

@@ -20,6 +20,8 @@ struct PlankCase {
   const char* name;
   float startLength;  // grown by scaling to kLength while kinematic
   bool underMount;    // detached with SetParent(nullptr, true) before release
+  float length = kLength;
+  float gravity = 9.81f;
 };
 
 class HingeTest : public PhysicsTest, public ::testing::WithParamInterface<PlankCase> {
@@ -52,11 +54,13 @@ TEST_P(HingeTest, ReleasedPlankSwingsForwardAndRestsAtTheUpperLimit) {
     m.GetTransform().SetPosition({0, 2.5f, 10});
     mount = &m.GetTransform();
   }
+  engine::Physics::SetGravity({0, -c.gravity, 0});
+  const float fullLength = c.length;
   engine::SceneObject& plank = Plank(c.startLength, mount);
   auto& hinge = *plank.GetComponent<engine::HingeJoint>();
   auto& t = plank.GetTransform();
-  for (float length = c.startLength; length < kLength;) {
-    length = std::min(kLength, length + 0.35f);
+  for (float length = c.startLength; length < fullLength;) {
+    length = std::min(fullLength, length + 0.35f);
     t.SetLocalScale({1, 1, length});
     Steps(1);
   }
@@ -70,22 +74,23 @@ TEST_P(HingeTest, ReleasedPlankSwingsForwardAndRestsAtTheUpperLimit) {
   ASSERT_TRUE(RunUntil([&] { return hinge.Angle() >= kRest - 1.0f; }, 1000, kStep))
       << "angle stuck at " << hinge.Angle();
   EXPECT_TRUE(hinge.InEffect());
-  // The step that reaches the stop may carry it a step's swing past; then it settles and stays.
-  Seconds(0.5f);
-  float worst = 0;
-  for (int i = 0; i < 100; ++i) {
+  // The stop holds even against a fast swing: the far end never dips past it and comes back.
+  float overshoot = 0, worst = 0;
+  for (int i = 0; i < 125; ++i) {
     Steps(1);
-    worst = std::max(worst, std::abs(hinge.Angle() - kRest));
+    overshoot = std::max(overshoot, hinge.Angle() - kRest);
+    if (i >= 25) worst = std::max(worst, std::abs(hinge.Angle() - kRest));
   }
-  EXPECT_LT(worst, 1.0f);
+  EXPECT_LT(overshoot, 1.0f);
+  EXPECT_LT(worst, 0.5f);
 
   // It turned about the anchor where it was released, towards +z, and lies flat at full length.
   const Vec3 tip = t.TransformPoint({0, 0, 1});
   EXPECT_NEAR(glm::distance(t.TransformPoint(hinge.anchor), anchor), 0.0f, 0.02f);
-  EXPECT_NEAR(tip.z - anchor.z, kLength, 0.1f);
+  EXPECT_NEAR(tip.z - anchor.z, fullLength, 0.1f);
   EXPECT_NEAR(tip.y, anchor.y, 0.15f);
   // The collider grew with the scale: a ray finds it near the far end.
-  const auto hit = engine::Physics::Raycast({{0, anchor.y + 5, anchor.z + kLength - 0.5f},
+  const auto hit = engine::Physics::Raycast({{0, anchor.y + 5, anchor.z + fullLength - 0.5f},
                                              {0, -1, 0}});
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(&hit->collider->Object(), &plank);
@@ -95,7 +100,9 @@ TEST_P(HingeTest, ReleasedPlankSwingsForwardAndRestsAtTheUpperLimit) {
 INSTANTIATE_TEST_SUITE_P(Planks, HingeTest,
                          ::testing::Values(PlankCase{"Full", kLength, false},
                                            PlankCase{"Grown", 1.0f, false},
-                                           PlankCase{"GrownAndDetached", 1.0f, true}),
+                                           PlankCase{"GrownAndDetached", 1.0f, true},
+                                           PlankCase{"LongUnderStrongGravity", 20.0f, false,
+                                                     20.0f, 80.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, JointWithoutBodyLogsOnceAndDoesNothing) {
