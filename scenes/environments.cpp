@@ -27,7 +27,7 @@ engine::Prefab Scenery(Vec4 near, Vec4 far, float peakHeight, bool pointed, std:
             std::vector<engine::Mesh::Part> parts;
             for (int i = 0; i < 26; ++i) {
               const bool back = i % 2 == 1;
-              const float x = back ? 150.0f : 95.0f;
+              const float x = back ? -150.0f : -95.0f;  // the far side of the track from the camera
               const float z = -200.0f + i * 16.0f + random.Range(-5.0f, 5.0f);
               const float h = peakHeight * random.Range(0.5f, 1.0f) * (back ? 1.4f : 1.0f);
               const float r = random.Range(14.0f, 24.0f) * (back ? 1.5f : 1.0f);

@@ -22,7 +22,8 @@ using engine::Vec3;
 using engine::Vec4;
 using namespace layout;
 
-constexpr Vec3 kCameraOffset{-42.0f, 9.0f, 7.0f};  // from the runner: beside and a little ahead
+// From the runner: beside the track and a little ahead. Looking along -x, the run goes to the right.
+constexpr Vec3 kCameraOffset{42.0f, 9.0f, 7.0f};
 constexpr float kCameraLookAhead = 7.0f;
 // The volume's front trails the runner by more than the longest plank, so nothing the runner
 // still stands on is removed.

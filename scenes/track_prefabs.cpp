@@ -10,6 +10,7 @@
 #include "engine/render/particle_effect.h"
 #include "game/pillars_handler.h"
 #include "game/plank_script.h"
+#include "game/spike_sink.h"
 #include "game/track_objects.h"
 #include "scenes/mesh_parts.h"
 #include "scenes/track_layout.h"
@@ -197,6 +198,7 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
     AddMesh(spike, engine::Mesh::Merge(blades), Vec4(1.0f));
     spike.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
     spike.AddComponent<SpikeScript>().rotateSpeed = 120;
+    spike.AddComponent<SpikeSink>();
     AddTriggerBox(spike, {1.0f, 2.2f, 1.0f}, {0, 1.1f, 0});
     SceneObject& sparks = Child(rt, "SpikeSparks", spike, {0, 1.0f, 0});
     auto& burst = sparks.AddComponent<engine::ParticleEffect>();
