@@ -7,8 +7,8 @@
 namespace plankrun {
 
 void RegisterScenes(engine::Runtime& rt) {
-  // The boot scene; the menus arrive with their own scenes.
-  rt.RegisterScene(0, "Boot", [](engine::Runtime&) {});
+  // The boot scene goes straight to the first environment's level until the menus exist.
+  rt.RegisterScene(0, "Boot", [](engine::Runtime& r) { r.LoadScene(LevelBuildIndex(0)); });
   for (int env = 0; env < kEnvironmentCount; ++env)
     rt.RegisterScene(LevelBuildIndex(env), GetEnvironment(env).name,
                      [env](engine::Runtime& r) { BuildLevelScene(r, env); });

@@ -1,5 +1,5 @@
 #pragma once
-// The device's short default vibration. Desktops have no vibrator: the call only logs.
+// The device's short default vibration. Desktops have no vibrator: the first call logs that.
 namespace engine {
 
 void Vibrate();
