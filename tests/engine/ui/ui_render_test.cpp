@@ -1,5 +1,4 @@
-// Draws a UI test screen with the GL renderer under the offscreen driver, saves it to
-// docs/screenshots/ui-test.png and checks the picture.
+// Draws a UI test screen with the GL renderer under the offscreen driver and checks the picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,8 +131,9 @@ TEST_F(UiRenderTest, DrawsTheUiTestScreen) {
   }
   const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
   const std::vector<std::uint8_t> px = window_->ReadPixels();
-  const std::filesystem::path out = "docs/screenshots/ui-test.png";
-  std::filesystem::create_directories(out.parent_path());
+  // PLANKRUN_UI_SCREENSHOT keeps the picture (scripts/screenshots.sh uses it).
+  const char* keep = std::getenv("PLANKRUN_UI_SCREENSHOT");
+  const std::filesystem::path out = keep ? keep : TempDir() / "ui-test.png";
   EXPECT_TRUE(window_->SaveScreenshot(out.string()));
   window_->SwapBuffers();
   ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h * 4);
