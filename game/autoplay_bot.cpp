@@ -9,6 +9,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/trace.h"
 #include "engine/input/scripted_input_backend.h"
+#include "flow/saved_data.h"
 #include "game/level_handler.h"
 #include "game/plank_script.h"
 #include "game/player_script.h"
@@ -27,6 +28,11 @@ float AutoplayBot::AimError() {
 void AutoplayBot::PollInput() {
   LevelHandler* level = LevelHandler::Instance.Get();
   if (!level || Finished()) return;
+  if (!started_) {
+    // Apples are saved as they are collected: the stored count is where the first run starts.
+    started_ = true;
+    applesAtStart_ = LoadInt(keys::kNumberOfApples);
+  }
   const double now = rt_.GetTime().now;
   const std::int64_t frame = rt_.GetTime().frameCount;
   const engine::Vec2 finger(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f);
@@ -81,9 +87,10 @@ void AutoplayBot::EndRun() {
   LevelHandler* level = LevelHandler::Instance.Get();
   RunResult r;
   r.score = level ? level->gameScore : 0;
-  r.apples = LevelHandler::numberOfApple;
+  r.apples = LevelHandler::numberOfApple - applesAtStart_;
   r.pillars = level ? std::max(0, level->currentPillarId) : 0;
   results_.push_back(r);
+  applesAtStart_ = LevelHandler::numberOfApple;
   std::printf("run %zu: score %d, apples %d, pillars %d\n", results_.size(), r.score, r.apples,
               r.pillars);
   std::fflush(stdout);

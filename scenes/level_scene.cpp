@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "game/follow_target.h"
 #include "game/level_handler.h"
 #include "game/player_script.h"
@@ -38,9 +39,17 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
                                     {860, 520}, {0.05f, 0.06f, 0.12f, 0.78f});
   ui::Label(rt, "GameOverTitle", gameOver, {0.5f, 0.5f}, {0, 140}, {800, 140}, "<b>Game Over</b>",
             96);
-  ui::Label(rt, "GameOverHint", gameOver, {0.5f, 0.5f}, {0, -60}, {800, 100},
-            "The plank missed the pillar.", 48, engine::TextAlign::Center,
+  ui::Label(rt, "GameOverHint", gameOver, {0.5f, 0.5f}, {0, 20}, {800, 100},
+            "The plank did not hold.", 48, engine::TextAlign::Center,
             {0.85f, 0.88f, 0.95f, 1});
+  // Until the level screen arrives with its own buttons, a plain retry reloads the level.
+  SceneObject& retry = ui::Panel(rt, "RetryButton", gameOver, {0.5f, 0.5f}, {0, -150},
+                                 {420, 130}, {0.95f, 0.62f, 0.18f, 1});
+  retry.AddComponent<engine::Button>().onClick.AddPersistentListener([&rt] {
+    ++LevelHandler::retryCounts;
+    rt.LoadScene(rt.ActiveSceneIndex());
+  });
+  ui::Label(rt, "RetryText", retry, {0.5f, 0.5f}, {0, 0}, {420, 130}, "<b>Retry</b>", 64);
   gameOver.SetActive(false);
 
   level.gameScoreTxt = &ui::Label(rt, "Score", canvas, {0.5f, 1.0f}, {0, -170}, {600, 200}, "0",

@@ -27,6 +27,7 @@ inline constexpr int kLayerPlank = 8;
 inline constexpr int kLayerRunner = 9;
 inline constexpr int kLayerPlankStop = 10;  // stops an overshooting plank before it can land
 inline constexpr int kLayerTrackTrigger = 11;
+inline constexpr int kLayerDebris = 12;  // a plank falling away after the run: touches nothing
 
 // Growth: rate x scalingSpeed per physics step of 0.02 s, so 12 units a second. A 3-unit pillar
 // then leaves a quarter of a second to let go, the bonus marker about a twelfth.

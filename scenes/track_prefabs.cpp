@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "game/pillars_handler.h"
+#include "game/plank_drop.h"
 #include "game/plank_script.h"
 #include "game/spike_sink.h"
 #include "game/track_objects.h"
@@ -96,6 +97,7 @@ void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment
   script.plank_2 = &half2;
   script.plankForce = kPlankForce;
   plank.AddComponent<ObjectDestroyer>();
+  plank.AddComponent<PlankDrop>().dropLayer = kLayerDebris;
 
   SceneObject& arrival = Child(rt, "ArrivalTrigger", mount, {0, 1.2f, -1.2f});
   arrival.tag = "Trigger";
@@ -295,6 +297,7 @@ void ApplyTrackPhysics() {
                                                           layer != kLayerPlankStop &&
                                                           layer != kLayerTrackTrigger);
     Physics::IgnoreLayerCollision(kLayerPlankStop, layer, layer != kLayerPlank);
+    Physics::IgnoreLayerCollision(kLayerDebris, layer, true);
   }
 }
 
