@@ -61,20 +61,20 @@ std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputBacke
   const auto frame = Number<std::int64_t>(t[0]);
   if (!frame || *frame < kFirstFrame) return "bad frame " + Quote(t[0]) + " (a number from 1)";
   if (t.size() < 2) return "missing action after the frame";
-  const ActionSpec* spec = nullptr;
+  const ActionSpec* known = nullptr;
   for (const ActionSpec& a : kActions)
-    if (a.name == t[1]) spec = &a;
-  if (!spec) return "unknown action " + Quote(t[1]);
+    if (a.name == t[1]) known = &a;
+  if (!known) return "unknown action " + Quote(t[1]);
   const int given = static_cast<int>(t.size()) - 2;
-  if (given != spec->argCount)
-    return std::string(spec->name) + " takes " + std::to_string(spec->argCount) +
+  if (given != known->argCount)
+    return std::string(known->name) + " takes " + std::to_string(known->argCount) +
            " arguments, got " + std::to_string(given);
 
-  if (spec->argCount == 1) {
+  if (known->argCount == 1) {
     Key key;
     if (!KeyFromName(t[2], key)) return "unknown key " + Quote(t[2]);
     out.Push(*frame,
-             spec->name == "key-down" ? ScriptEvent::KeyDown(key) : ScriptEvent::KeyUp(key));
+             known->name == "key-down" ? ScriptEvent::KeyDown(key) : ScriptEvent::KeyUp(key));
     return {};
   }
   const std::size_t firstCoord = t.size() - 2;
@@ -82,16 +82,16 @@ std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputBacke
   const auto y = Number<float>(t[firstCoord + 1]);
   if (!x || !y) return "bad position " + Quote(t[firstCoord]) + " " + Quote(t[firstCoord + 1]);
   const Vec2 p(*x, *y);
-  if (spec->name == "click") {
+  if (known->name == "click") {
     out.PushClick(*frame, p);
     return {};
   }
   const auto id = Number<int>(t[2]);
   if (!id || *id < 0 || *id >= kMaxTouches)
     return "bad touch id " + Quote(t[2]) + " (0 to " + std::to_string(kMaxTouches - 1) + ")";
-  if (spec->name == "touch-down") out.Push(*frame, ScriptEvent::TouchDown(*id, p));
-  if (spec->name == "touch-move") out.Push(*frame, ScriptEvent::TouchMove(*id, p));
-  if (spec->name == "touch-up") out.Push(*frame, ScriptEvent::TouchUp(*id, p));
+  if (known->name == "touch-down") out.Push(*frame, ScriptEvent::TouchDown(*id, p));
+  if (known->name == "touch-move") out.Push(*frame, ScriptEvent::TouchMove(*id, p));
+  if (known->name == "touch-up") out.Push(*frame, ScriptEvent::TouchUp(*id, p));
   return {};
 }
 
