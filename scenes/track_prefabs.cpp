@@ -48,6 +48,33 @@ engine::BoxCollider& AddTriggerBox(SceneObject& o, Vec3 size, Vec3 centre = Vec3
   return c;
 }
 
+// A one-shot burst that waits to be played: the arrival sparkle, a spike's sparks, an apple's pop.
+struct BurstLook {
+  int count;
+  float lifetime, speed, speedRandomness;
+  Vec4 startColour, endColour;
+  float startSize, endSize;
+  Vec3 gravity{0.0f};
+};
+
+engine::ParticleEffect& AddBurst(SceneObject& o, const BurstLook& look) {
+  auto& burst = o.AddComponent<engine::ParticleEffect>();
+  burst.playOnAwake = false;
+  burst.looping = false;
+  burst.emissionRate = 0;
+  burst.bursts = {{0.0f, look.count}};
+  burst.startLifetime = look.lifetime;
+  burst.startSpeed = look.speed;
+  burst.speedRandomness = look.speedRandomness;
+  burst.startColour = look.startColour;
+  burst.endColour = look.endColour;
+  burst.startSize = look.startSize;
+  burst.endSize = look.endSize;
+  burst.gravity = look.gravity;
+  burst.additive = true;
+  return burst;
+}
+
 // Half of a broken plank: hidden under the plank until a spike breaks it.
 SceneObject& PlankHalf(Runtime& rt, SceneObject& plank, const char* name, float from, Vec4 colour) {
   SceneObject& half = Child(rt, name, plank, {0, -0.5f, from + 0.25f});
@@ -70,7 +97,8 @@ void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment
 
   SceneObject& plank = Child(rt, "Plank", mount);
   Transform& pt = plank.GetTransform();
-  pt.SetLocalRotation(engine::EulerDegrees(-90 + kPlankLean, 0, 0));  // local z up: it grows upwards
+  pt.SetLocalRotation(
+      engine::EulerDegrees(-90 + kPlankLean, 0, 0));  // local z up: it grows upwards
   pt.SetLocalScale({kPlankWidth, kPlankThickness, kPlankStartLength});
   plank.SetLayer(kLayerPlank);
   // Everything hangs below the hinge line (towards the front while it stands), so the plank
@@ -110,20 +138,10 @@ void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment
 void BuildDecoration(Runtime& rt, SceneObject& pillar, float width, const Environment& env) {
   SceneObject& decoration = Child(rt, "ArrivalDecoration", pillar, {0, kPillarTopLocal, 0});
   SceneObject& effectObject = Child(rt, "ArrivalEffect", decoration, {0, 0.3f, 0});
-  auto& effect = effectObject.AddComponent<engine::ParticleEffect>();
-  effect.playOnAwake = false;
-  effect.looping = false;
+  auto& effect =
+      AddBurst(effectObject, {40, 1.2f, 5.0f, 0.6f, env.accentColour,
+                              Vec4(Vec3(env.accentColour), 0.0f), 0.35f, 0.05f, Vec3(0, -6, 0)});
   effect.duration = 0.3f;
-  effect.emissionRate = 0;
-  effect.bursts = {{0.0f, 40}};
-  effect.startLifetime = 1.2f;
-  effect.startSpeed = 5.0f;
-  effect.speedRandomness = 0.6f;
-  effect.startSize = 0.35f;
-  effect.endSize = 0.05f;
-  effect.startColour = env.accentColour;
-  effect.endColour = Vec4(Vec3(env.accentColour), 0.0f);
-  effect.gravity = {0, -6, 0};
   effect.shape = engine::EmitterShape::Cone;
   effect.coneAngle = 40;
   effectObject.GetTransform().SetLocalRotation(engine::EulerDegrees(-90, 0, 0));
@@ -163,9 +181,10 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
   SceneObject& look = Child(rt, "PillarLook", pillar);
   engine::Mesh::Part parts[] = {
       PartAt(engine::Mesh::Box({width, kPillarDepth, width}), Vec3(0, bodyCentre, 0),
-       engine::kIdentityRotation, Vec3(1.0f), env.pillarColour),
-      PartAt(engine::Mesh::Box({width + 0.1f, 0.3f, width + 0.1f}), Vec3(0, kPillarTopLocal - 0.15f, 0),
-       engine::kIdentityRotation, Vec3(1.0f), env.pillarTopColour),
+             engine::kIdentityRotation, Vec3(1.0f), env.pillarColour),
+      PartAt(engine::Mesh::Box({width + 0.1f, 0.3f, width + 0.1f}),
+             Vec3(0, kPillarTopLocal - 0.15f, 0), engine::kIdentityRotation, Vec3(1.0f),
+             env.pillarTopColour),
   };
   AddMesh(look, engine::Mesh::Merge(parts), Vec4(1.0f));
   look.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
@@ -190,12 +209,12 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
     SceneObject& spike = Child(rt, "Spike", pillar, {0, kPillarTopLocal, width * 0.2f});
     spike.tag = "GameOverSpike";
     engine::Mesh::Part blades[] = {
-        PartAt(engine::Mesh::Cone(0.45f, 2.2f), Vec3(0, 1.1f, 0), engine::kIdentityRotation, Vec3(1.0f),
-         Vec4(0.85f, 0.85f, 0.9f, 1)),
+        PartAt(engine::Mesh::Cone(0.45f, 2.2f), Vec3(0, 1.1f, 0), engine::kIdentityRotation,
+               Vec3(1.0f), Vec4(0.85f, 0.85f, 0.9f, 1)),
         PartAt(engine::Mesh::Box({1.8f, 0.12f, 0.12f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
-         Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
+               Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
         PartAt(engine::Mesh::Box({0.12f, 0.12f, 1.8f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
-         Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
+               Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
     };
     AddMesh(spike, engine::Mesh::Merge(blades), Vec4(1.0f));
     spike.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
@@ -203,26 +222,22 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
     spike.AddComponent<SpikeSink>();
     AddTriggerBox(spike, {1.0f, 2.2f, 1.0f}, {0, 1.1f, 0});
     SceneObject& sparks = Child(rt, "SpikeSparks", spike, {0, 1.0f, 0});
-    auto& burst = sparks.AddComponent<engine::ParticleEffect>();
-    burst.playOnAwake = false;
-    burst.looping = false;
-    burst.emissionRate = 0;
-    burst.bursts = {{0.0f, 60}};
-    burst.startLifetime = 0.8f;
-    burst.startSpeed = 7;
-    burst.speedRandomness = 0.7f;
-    burst.shape = engine::EmitterShape::Sphere;
-    burst.startColour = {1.0f, 0.7f, 0.2f, 1};
-    burst.endColour = {1.0f, 0.2f, 0.1f, 0};
-    burst.startSize = 0.25f;
-    burst.endSize = 0.02f;
-    burst.gravity = {0, -9, 0};
-    burst.additive = true;
+    AddBurst(sparks, {60,
+                      0.8f,
+                      7.0f,
+                      0.7f,
+                      {1.0f, 0.7f, 0.2f, 1},
+                      {1.0f, 0.2f, 0.1f, 0},
+                      0.25f,
+                      0.02f,
+                      Vec3(0, -9, 0)})
+        .shape = engine::EmitterShape::Sphere;
   }
   return pillar;
 }
 
-engine::Prefab PillarPrefab(const char* name, float width, PillarKind kind, const Environment& env) {
+engine::Prefab PillarPrefab(const char* name, float width, PillarKind kind,
+                            const Environment& env) {
   return {name, [width, kind, &env](Runtime& rt) -> SceneObject& {
             return BuildPillar(rt, width, kind, env);
           }};
@@ -258,30 +273,21 @@ engine::Prefab ApplePrefab() {
             SceneObject& body = Child(rt, "AppleBody", apple);
             engine::Mesh::Part parts[] = {
                 PartAt(engine::Mesh::Sphere(0.45f), Vec3(0), engine::kIdentityRotation, Vec3(1.0f),
-                 Vec4(0.85f, 0.12f, 0.1f, 1)),
-                PartAt(engine::Mesh::Cylinder(0.04f, 0.3f), Vec3(0, 0.5f, 0), engine::kIdentityRotation,
-                 Vec3(1.0f), Vec4(0.35f, 0.22f, 0.1f, 1)),
+                       Vec4(0.85f, 0.12f, 0.1f, 1)),
+                PartAt(engine::Mesh::Cylinder(0.04f, 0.3f), Vec3(0, 0.5f, 0),
+                       engine::kIdentityRotation, Vec3(1.0f), Vec4(0.35f, 0.22f, 0.1f, 1)),
                 PartAt(engine::Mesh::Sphere(0.12f), Vec3(0.12f, 0.55f, 0),
-                 engine::EulerDegrees(0, 0, -30), Vec3(1.6f, 0.5f, 1.0f),
-                 Vec4(0.25f, 0.65f, 0.2f, 1)),
+                       engine::EulerDegrees(0, 0, -30), Vec3(1.6f, 0.5f, 1.0f),
+                       Vec4(0.25f, 0.65f, 0.2f, 1)),
             };
             AddMesh(body, engine::Mesh::Merge(parts), Vec4(1.0f));
             body.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
             body.AddComponent<SpikeScript>().rotateSpeed = 60;  // a slow spin catches the eye
             SceneObject& burstObject = Child(rt, "AppleBurst", apple);
-            auto& burst = burstObject.AddComponent<engine::ParticleEffect>();
-            burst.playOnAwake = false;
-            burst.looping = false;
-            burst.emissionRate = 0;
-            burst.bursts = {{0.0f, 30}};
-            burst.startLifetime = 0.7f;
-            burst.startSpeed = 4;
+            auto& burst = AddBurst(
+                burstObject,
+                {30, 0.7f, 4.0f, 0.0f, {1.0f, 0.85f, 0.3f, 1}, {1.0f, 0.3f, 0.2f, 0}, 0.3f, 0.02f});
             burst.shape = engine::EmitterShape::Sphere;
-            burst.startColour = {1.0f, 0.85f, 0.3f, 1};
-            burst.endColour = {1.0f, 0.3f, 0.2f, 0};
-            burst.startSize = 0.3f;
-            burst.endSize = 0.02f;
-            burst.additive = true;
             auto& handler = apple.AddComponent<AppleHandler>();
             handler.appleBurst = &burst;
             handler.appleMesh = &body;
@@ -293,9 +299,9 @@ void ApplyTrackPhysics() {
   using engine::Physics;
   Physics::SetGravity({0, -kGravity, 0});
   for (int layer = 0; layer < 32; ++layer) {
-    Physics::IgnoreLayerCollision(kLayerPlank, layer, layer != kLayerRunner &&
-                                                          layer != kLayerPlankStop &&
-                                                          layer != kLayerTrackTrigger);
+    Physics::IgnoreLayerCollision(
+        kLayerPlank, layer,
+        layer != kLayerRunner && layer != kLayerPlankStop && layer != kLayerTrackTrigger);
     Physics::IgnoreLayerCollision(kLayerPlankStop, layer, layer != kLayerPlank);
     Physics::IgnoreLayerCollision(kLayerDebris, layer, true);
   }
