@@ -41,6 +41,9 @@ void PlankScript::OnTriggerEnter(engine::Collider& other) {
   engine::SceneObject& hit = other.Object();
   LevelHandler* level = LevelHandler::Instance.Get();
   if (hit.CompareTag("PlankSupportPoint")) {
+    // A plank that broke on a spike or went through a game-over trigger can still fall flat on
+    // the support: the run is over by then, so it neither scores nor sets the runner off.
+    if (LevelHandler::IsGameOver) return;
     reachedSupportPoint = true;
     PlayerScript::startRunning = true;
     startRotation = false;
