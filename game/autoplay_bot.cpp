@@ -37,6 +37,12 @@ void AutoplayBot::PollInput() {
   const std::int64_t frame = rt_.GetTime().frameCount;
   const engine::Vec2 finger(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f);
 
+  // Each arrival hands the runner a new plank; the first is the starting pillar's own.
+  if (engine::SceneObject* active = level->activePlank.Get(); active && active != plankHeld_) {
+    plankHeld_ = active;
+    ++arrivals_;
+  }
+
   if (level->RunEnded()) {
     if (holding_) {
       input_.Push(frame, engine::ScriptEvent::TouchUp(0, finger));
@@ -88,7 +94,7 @@ void AutoplayBot::EndRun() {
   RunResult r;
   r.score = level ? level->gameScore : 0;
   r.apples = LevelHandler::numberOfApple - applesAtStart_;
-  r.pillars = level ? std::max(0, level->currentPillarId) : 0;
+  r.pillars = std::max(0, arrivals_ - 1);
   results_.push_back(r);
   applesAtStart_ = LevelHandler::numberOfApple;
   std::printf("run %zu: score %d, apples %d, pillars %d\n", results_.size(), r.score, r.apples,
@@ -96,6 +102,8 @@ void AutoplayBot::EndRun() {
   std::fflush(stdout);
   engine::Trace::Event("run_end", {{"score", r.score}, {"apples", r.apples}, {"pillars", r.pillars}});
   plankSeen_ = nullptr;
+  plankHeld_ = nullptr;
+  arrivals_ = 0;
 }
 
 std::string AutoplayBot::Summary() const {

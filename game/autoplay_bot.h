@@ -50,6 +50,8 @@ class AutoplayBot : public engine::Subsystem {
   double standingSince_ = -1;
   double gameOverAt_ = -1;
   const void* plankSeen_ = nullptr;  // the plank last pressed for, to press once per plank
+  const void* plankHeld_ = nullptr;  // the active plank, to count arrivals
+  int arrivals_ = 0;                 // in the current run, the start included
   bool started_ = false;
   int applesAtStart_ = 0;  // the apple count when the current run began
 };

@@ -37,7 +37,7 @@ TEST_F(Autoplay, EndOfARunIsReportedWithItsResult) {
   const auto end = Events("run_end")[0];
   EXPECT_EQ(end["score"], Level().gameScore);
   EXPECT_EQ(end["apples"], 4);
-  EXPECT_EQ(end["pillars"], Level().currentPillarId);
+  EXPECT_EQ(end["pillars"], Count("arrived") - 1) << "pillars crossed after the start";
   ASSERT_EQ(Bot()->Results().size(), 1u);
   EXPECT_TRUE(Bot()->Finished());
   Step(120);
