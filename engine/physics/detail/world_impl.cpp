@@ -53,6 +53,8 @@ Side Describe(const btCollisionObject* object) {
 
 }  // namespace
 
+constexpr int kSolverIterations = 5;
+
 WorldImpl::WorldImpl()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
@@ -62,6 +64,9 @@ WorldImpl::WorldImpl()
                                                        solver_.get(), config_.get())),
       filter_(std::make_unique<PairFilter>(*this)) {
   world_->setGravity(ToBt(PhysicsWorld::kDefaultGravity));
+  // Each step runs in several short sub-steps (see Step), so fewer solver passes per sub-step
+  // still converge better than Bullet's default of ten over one long step.
+  world_->getSolverInfo().m_numIterations = kSolverIterations;
   // Static colliders sleep and have their bounds updated only when they move.
   world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());

@@ -34,7 +34,7 @@ void ApplyGravity(btRigidBody& body, bool useGravity, const btVector3& gravity) 
 
 }  // namespace
 
-constexpr int kSolverSubSteps = 4;
+constexpr int kSolverSubSteps = 3;
 
 void WorldImpl::Step(float step) {
   if (!(step > 0.0f) || !std::isfinite(step)) return;

@@ -1,0 +1,60 @@
+#pragma once
+// The benchmark level built directly in Bullet, as a game without our layer would: the same
+// shapes, the same sub-steps, a kinematic capsule swept with the same collide-and-slide, and
+// trigger overlaps gathered from the contact manifolds and compared with the previous step's.
+// Bodies use their box shapes directly (our layer wraps every body's shapes in a compound).
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/physics/level_layout.h"
+
+namespace physics_bench {
+
+class BulletLevel {
+ public:
+  BulletLevel();
+  ~BulletLevel();
+  BulletLevel(const BulletLevel&) = delete;
+  BulletLevel& operator=(const BulletLevel&) = delete;
+
+  void Step();
+  void Recycle();
+
+  float RunnerX() const { return static_cast<float>(runner_.getWorldTransform().getOrigin().x()); }
+  float PlankAngle() const;
+  long TriggerEnters() const { return enters_; }
+
+ private:
+  btCollisionObject& AddFixed(const BoxSpec& spec, bool trigger, int id);
+  btRigidBody& AddBody(const BoxSpec& spec, const btQuaternion& rotation, float mass, int id);
+  void MoveRunner(const btVector3& motion);
+  void GatherTriggers();
+
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+
+  std::vector<std::unique_ptr<btBoxShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> fixed_;  // pillars and triggers
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;       // plank, then the halves
+  std::unique_ptr<btHingeConstraint> hinge_;
+  btTransform plankReference_;
+
+  btCapsuleShape runnerShape_{kRunnerRadius, kRunnerHeight - 2 * kRunnerRadius};
+  btCollisionObject runner_;
+  RunnerPath path_;
+
+  std::vector<std::uint64_t> touching_;  // trigger pairs overlapping this step, sorted
+  std::vector<std::uint64_t> previous_;
+  std::vector<std::uint64_t> swept_;  // crossed by the runner's move since the last step
+  long enters_ = 0;
+};
+
+}  // namespace physics_bench
