@@ -141,33 +141,33 @@ std::array<Environment, kEnvironmentCount> MakeEnvironments() {
   e[1].profile = Profile(0.9f, 0.0f, 1.1f, 1.2f, {1.0f, 0.92f, 0.85f}, 0.35f);
 
   e[2].name = "Frost Peaks";
-  e[2].skybox = Sky({0.45f, 0.62f, 0.85f}, {0.92f, 0.95f, 1.0f}, {0.80f, 0.85f, 0.90f},
+  e[2].skybox = Sky({0.35f, 0.55f, 0.85f}, {0.82f, 0.89f, 0.98f}, {0.70f, 0.78f, 0.88f},
                     {0.2f, 0.35f, 0.9f}, 2.0f, {1.0f, 1.0f, 0.95f}, 0);
-  e[2].fog = {true, {0.90f, 0.94f, 1.0f}, 40.0f, 200.0f};
+  e[2].fog = {true, {0.80f, 0.87f, 0.96f}, 50.0f, 230.0f};
   e[2].lightColour = {0.92f, 0.96f, 1.0f};
   e[2].pillarColour = {0.55f, 0.68f, 0.80f, 1};
   e[2].pillarTopColour = {0.96f, 0.98f, 1.0f, 1};
   e[2].plankColour = {0.62f, 0.50f, 0.42f, 1};
   e[2].accentColour = {0.45f, 0.85f, 1.0f, 1};
-  e[2].scenery = Scenery({0.85f, 0.90f, 0.97f, 1}, {0.70f, 0.78f, 0.90f, 1}, 80, true, 37);
+  e[2].scenery = Scenery({0.62f, 0.74f, 0.88f, 1}, {0.50f, 0.62f, 0.80f, 1}, 80, true, 37);
   e[2].ambientEffect = Ambient({{1, 1, 1, 0.9f}, {1, 1, 1, 0}, 0.16f, 0.5f, 40, 6,
                                 {0.4f, -1.5f, 0}, false});
-  e[2].profile = Profile(0.5f, 0.15f, 1.0f, 0.85f, {0.95f, 0.98f, 1.05f}, 0.15f);
+  e[2].profile = Profile(0.2f, -0.2f, 1.12f, 0.95f, {0.95f, 0.98f, 1.05f}, 0.2f);
 
   e[3].name = "Starlight Drift";
   e[3].skybox = Sky({0.02f, 0.02f, 0.08f}, {0.12f, 0.10f, 0.30f}, {0.03f, 0.02f, 0.06f},
                     {-0.4f, 0.3f, 0.85f}, 1.2f, {0.85f, 0.9f, 1.0f}, 0.004f);
   e[3].fog = {true, {0.08f, 0.06f, 0.20f}, 40.0f, 220.0f};
   e[3].lightColour = {0.65f, 0.70f, 1.0f};
-  e[3].lightIntensity = 0.8f;
-  e[3].pillarColour = {0.16f, 0.12f, 0.30f, 1};
+  e[3].lightIntensity = 1.1f;
+  e[3].pillarColour = {0.30f, 0.24f, 0.55f, 1};
   e[3].pillarTopColour = {0.30f, 0.95f, 0.90f, 1};
   e[3].plankColour = {0.85f, 0.35f, 0.85f, 1};
   e[3].accentColour = {0.4f, 1.0f, 0.9f, 1};
   e[3].scenery = Scenery({0.14f, 0.10f, 0.28f, 1}, {0.10f, 0.08f, 0.22f, 1}, 60, false, 41);
   e[3].ambientEffect = Ambient({{0.5f, 1, 0.8f, 1}, {0.3f, 0.6f, 1, 0}, 0.14f, 0.4f, 20, 5,
                                 {0, 0.1f, 0}, true});
-  e[3].profile = Profile(1.3f, 0.1f, 1.15f, 1.2f, {0.95f, 0.95f, 1.05f}, 0.4f);
+  e[3].profile = Profile(1.1f, 0.3f, 1.1f, 1.2f, {0.95f, 0.95f, 1.05f}, 0.35f);
   return e;
 }
 
