@@ -142,6 +142,9 @@ class Runtime {
   }
   template <class T>
   T* GetSubsystem() const {
+    // Most lookups name the type a subsystem was added as: an exact match, without a cast.
+    for (auto& [type, s] : subsystems_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
     for (auto& [type, s] : subsystems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;

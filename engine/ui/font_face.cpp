@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -36,12 +35,18 @@ std::string FontFace::PathOf(FontStyle style) {
 }
 
 std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-  if (impl->data.empty() || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+  // One read of the whole file: start-up loads every face, and byte-wise copying showed there.
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    impl->data.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(impl->data.data()), size)) impl->data.clear();
+  }
+  const int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
     Log::Error("Font '" + path + "' is not a readable TrueType file");
     return nullptr;
   }
