@@ -24,6 +24,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CLI::Range(0.0f, 1.0f));
   app.add_option("--runs", o.runs, "Runs the bot plays, retrying after each game over (default 1)")
       ->check(CLI::PositiveNumber);
+  app.add_flag("--report-first-frame", o.reportFirstFrame,
+               "Print 'first_frame_ns N' (monotonic clock) once the first frame is drawn");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

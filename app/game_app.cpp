@@ -13,6 +13,7 @@
 #include "engine/platform/open_url.h"
 #include "engine/render/window.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
@@ -27,6 +28,15 @@ constexpr float kMaxFrameSeconds = 0.1f;  // a stall is not replayed as one long
 std::uint64_t SeedFrom(const AppOptions& o) {
   if (o.seed != 0) return o.seed;
   return static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+}
+
+// For start-up benchmarks: the parent compares this with its own clock taken before the spawn.
+void ReportFirstFrame(bool drawn) {
+  if (drawn) glFinish();  // the pixels are really there, not just queued
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+  std::printf("first_frame_ns %lld\n", static_cast<long long>(ns.count()));
+  std::fflush(stdout);
 }
 
 bool LoadStartScene(engine::Runtime& rt, const std::string& scene) {
@@ -115,6 +125,7 @@ int RunGame(const AppOptions& options) {
         return 1;
       window->SwapBuffers();
     }
+    if (options.reportFirstFrame && frame == 1) ReportFirstFrame(window != nullptr);
   }
   if (bot) std::printf("%s\n", bot->Summary().c_str());
   engine::Trace::Close();

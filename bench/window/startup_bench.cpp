@@ -1,0 +1,77 @@
+// Time from process start to the first drawn level frame under the offscreen driver: the game
+// binary (`--report-first-frame`, which waits for the GPU before reading the clock) beside a bare
+// SDL2 + OpenGL ES window measured the same way. Each is spawned several times, interleaved;
+// the clock starts just before the spawn in this process. The game opens an audio device and the
+// bare window does not, so the game is also timed with SDL's dummy audio driver: on a machine
+// with no sound device, probing for one is most of the difference.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/game/child_process.h"
+#include "bench/game/figures.h"
+
+namespace {
+
+constexpr int kLaunches = 9;
+
+// Milliseconds from spawn to the child's first frame, or -1 when it reported none.
+double FirstFrameMs(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& env = {}) {
+  const bench_support::ChildRun run = bench_support::RunChild(argv, env);
+  const std::int64_t at = bench_support::FindValue(run.out, "first_frame_ns");
+  if (!run.started || run.exitCode != 0 || at < 0) return -1;
+  return static_cast<double>(at - run.spawnNs) * 1e-6;
+}
+
+void BM_TimeToFirstFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  char dir[] = "/tmp/plankrun-bench-XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::vector<std::string> game{PLANKRUN_EXE,
+                                      "--scene",
+                                      "2",
+                                      "--autoplay",
+                                      "--seed",
+                                      "1",
+                                      "--dt",
+                                      "0.0166667",
+                                      "--frames",
+                                      "1",
+                                      "--data-dir",
+                                      dir,
+                                      "--report-first-frame"};
+  const std::vector<std::string> bare{BARE_WINDOW_EXE};
+  std::vector<double> gameMs, silentMs, bareMs;
+  for (auto _ : state) {
+    for (int i = 0; i < kLaunches; ++i) {
+      gameMs.push_back(FirstFrameMs(game));
+      silentMs.push_back(FirstFrameMs(game, {"SDL_AUDIODRIVER=dummy"}));
+      bareMs.push_back(FirstFrameMs(bare));
+    }
+  }
+  std::filesystem::remove_all(dir);
+  for (const auto* samples : {&gameMs, &silentMs})
+    for (double ms : *samples)
+      if (ms < 0) return state.SkipWithError("plankrun reported no first frame");
+  for (double ms : bareMs)
+    if (ms < 0) return state.SkipWithError("the bare window reported no first frame");
+  const double g = bench_support::Median(gameMs), b = bench_support::Median(bareMs);
+  state.counters["game_median_ms"] = g;
+  state.counters["game_min_ms"] = bench_support::Quantile(gameMs, 0);
+  const double s = bench_support::Median(silentMs);
+  state.counters["game_dummy_audio_median_ms"] = s;
+  state.counters["ratio_dummy_audio"] = s / b;
+  state.counters["bare_median_ms"] = b;
+  state.counters["bare_min_ms"] = bench_support::Quantile(bareMs, 0);
+  state.counters["ratio"] = g / b;
+}
+BENCHMARK(BM_TimeToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
