@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "game/follow_target.h"
+#include "game/hide_after.h"
 #include "game/level_handler.h"
 #include "game/player_script.h"
 #include "game/track_objects.h"
@@ -54,15 +55,17 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
 
   level.gameScoreTxt = &ui::Label(rt, "Score", canvas, {0.5f, 1.0f}, {0, -170}, {600, 200}, "0",
                                   150);
-  SceneObject& appleIcon =
-      ui::Panel(rt, "AppleIcon", canvas, {1.0f, 1.0f}, {-230, -95}, {56, 56},
-                {0.85f, 0.15f, 0.12f, 1});
-  (void)appleIcon;
+  // The apple counter's icon: a red apple with a green leaf, drawn with two glyphs.
+  ui::Label(rt, "AppleIcon", canvas, {1.0f, 1.0f}, {-230, -95}, {90, 90},
+            "<color=#e0302a>\u25CF</color>", 80);
+  ui::Label(rt, "AppleLeaf", canvas, {1.0f, 1.0f}, {-214, -60}, {60, 60},
+            "<color=#3fae3a>\u25C6</color>", 30);
   level.appleCountTxt = &ui::Label(rt, "Apples", canvas, {1.0f, 1.0f}, {-110, -95}, {180, 90},
                                    "0", 64, engine::TextAlign::Left);
 
   SceneObject& instruction = ui::Rect(rt, "Instruction", canvas, {0.5f, 0.0f}, {0, 330}, {960, 200});
   instruction.tag = "Instruction";
+  instruction.AddComponent<HideAfter>();  // until the level screen takes this over
   ui::Label(rt, "InstructionText", instruction, {0.5f, 0.5f}, {0, 0}, {960, 200},
             "Hold to grow the plank\nlet go to drop it", 56, engine::TextAlign::Center,
             {1, 1, 1, 0.92f});
