@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Renders each environment's level mid-run under the offscreen driver into docs/screenshots/
+# (level-2.png .. level-5.png). The bot plays at skill 1 with a fixed seed and a fixed frame time,
+# so the pictures come out the same on every run. A headless run of the same game first finds
+# the frame: halfway along the plank of the CROSSING-th crossing.
+#   SEED=1 CROSSING=3 bash scripts/screenshots.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seed=${SEED:-1}
+crossing=${CROSSING:-3}
+dt=0.0166667
+out=docs/screenshots
+
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+# The frame halfway between the crossing's plank landing and the runner's arrival on the next pillar.
+mid_run_frame() {
+  awk -v n="$crossing" '
+    /"event":"plank_landed"/ { if (++landed == n) { match($0, /"frame":[0-9]+/); from = substr($0, RSTART + 8, RLENGTH - 8) } }
+    /"event":"arrived"/ && from != "" && to == "" { match($0, /"frame":[0-9]+/); f = substr($0, RSTART + 8, RLENGTH - 8); if (f + 0 > from + 0) to = f }
+    END { if (to == "") exit 1; print int((from + to) / 2) }' "$1"
+}
+
+for scene in 2 3 4 5; do
+  trace="$work/level-$scene.jsonl"
+  ./build/app/plankrun --headless --scene "$scene" --autoplay --seed "$seed" --dt "$dt" \
+    --frames 3000 --data-dir "$work/probe-$scene" --trace "$trace" >/dev/null 2>&1
+  if ! frame=$(mid_run_frame "$trace"); then
+    echo "screenshots: level $scene never reached crossing $crossing" >&2
+    exit 1
+  fi
+  ./build/app/plankrun --scene "$scene" --autoplay --seed "$seed" --dt "$dt" --frames "$frame" \
+    --data-dir "$work/shot-$scene" --screenshot "$out/level-$scene.png" >/dev/null 2>"$work/err" ||
+    { echo "screenshots: level $scene failed:" >&2; cat "$work/err" >&2; exit 1; }
+  echo "screenshots: $out/level-$scene.png (frame $frame)"
+done
+
+# The engine's own test pictures: the render test scene and the UI test screen.
+PLANKRUN_RENDER_SCREENSHOT="$PWD/$out/render-test.png" \
+  ./build/tests/engine/render/render_tests --gtest_filter='RenderSmokeTest.Sky*' >/dev/null
+PLANKRUN_UI_SCREENSHOT="$PWD/$out/ui-test.png" ./build/tests/engine/ui/ui_render_tests >/dev/null
+echo "screenshots: $out/render-test.png, $out/ui-test.png"
