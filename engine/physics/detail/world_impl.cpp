@@ -57,7 +57,7 @@ constexpr int kSolverIterations = 5;
 
 WorldImpl::WorldImpl()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<StepDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -97,6 +97,15 @@ ShapeProxy* WorldImpl::ShapeOf(const btCollisionObject* object, int childIndex) 
     if (childIndex < static_cast<int>(bp->solids.size()))
       return bp->solids[static_cast<std::size_t>(childIndex)];
   return nullptr;
+}
+
+bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if (skipTriggers) {
+    const ShapeProxy* sa = WorldImpl::ShapeOf(a, -1);
+    const ShapeProxy* sb = WorldImpl::ShapeOf(b, -1);
+    if ((sa && sa->trigger) || (sb && sb->trigger)) return false;
+  }
+  return btCollisionDispatcher::needsCollision(a, b);
 }
 
 BodyProxy* WorldImpl::BodyOf(const btCollisionObject* object) {

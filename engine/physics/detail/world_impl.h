@@ -117,6 +117,15 @@ struct SweptTrigger {
   float fraction;
 };
 
+// Bullet's dispatcher, able to leave trigger pairs out of a sub-step: overlaps are read once per
+// step, after its last sub-step, so the earlier ones need no trigger contacts.
+class StepDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool skipTriggers = false;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
 class WorldImpl;
 // The world of the component's runtime; nullptr (and one info line per runtime) when none.
 WorldImpl* FindWorld(const Component& component);
@@ -188,7 +197,7 @@ class WorldImpl {
                  const std::weak_ptr<char>& otherAlive, bool enter);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<StepDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

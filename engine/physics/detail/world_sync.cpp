@@ -50,7 +50,11 @@ void WorldImpl::Step(float step) {
   ApplyPendingForces();
   // The runtime's accumulator already fixes the rate; Bullet solves it in a few sub-steps so a
   // hinge stop holds against a fast swing instead of being crossed and pushed back.
-  for (int i = 0; i < kSolverSubSteps; ++i) world_->stepSimulation(step / kSolverSubSteps, 0);
+  for (int i = 0; i < kSolverSubSteps; ++i) {
+    dispatcher_->skipTriggers = i + 1 < kSolverSubSteps;
+    world_->stepSimulation(step / kSolverSubSteps, 0);
+  }
+  dispatcher_->skipTriggers = false;
   WriteBack();
   GatherPairs();
   DiffPairs();
