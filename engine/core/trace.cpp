@@ -49,7 +49,7 @@ void Trace::SetListener(Listener listener, void* user) {
   s.user = user;
 }
 
-void Trace::Event(std::string_view event, nlohmann::json fields) {
+void Trace::Event(std::string_view event, std::initializer_list<TraceField> fields) {
   TraceState& s = State();
   if (!s.open && !s.listener) return;
   nlohmann::json line = nlohmann::json::object();
@@ -62,8 +62,8 @@ void Trace::Event(std::string_view event, nlohmann::json fields) {
     line["t"] = 0.0;
   }
   line["event"] = event;
-  if (fields.is_object())
-    for (auto& [k, v] : fields.items()) line[k] = v;
+  for (const TraceField& f : fields)
+    std::visit([&](const auto& v) { line[std::string(f.key)] = v; }, f.value);
   std::lock_guard lock(s.mutex);
   if (s.open) s.file << line.dump() << '\n' << std::flush;
   if (s.listener) s.listener(s.user, line);

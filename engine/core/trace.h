@@ -1,17 +1,27 @@
 #pragma once
 // --trace: one JSON object per line with "frame", "t" and "event" plus the event's fields.
 #include <nlohmann/json.hpp>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace engine {
+
+// One field of an event. Events are raised on every frame that scores or lands, so a field costs
+// nothing until a trace is actually written.
+struct TraceField {
+  std::string_view key;
+  std::variant<std::int64_t, std::uint64_t, double, bool, std::string_view> value;
+};
 
 class Trace {
  public:
   static bool Open(const std::string& path);  // false (and an error line) when it cannot be written
   static void Close();
   static bool Enabled();
-  static void Event(std::string_view event, nlohmann::json fields = nlohmann::json::object());
+  static void Event(std::string_view event, std::initializer_list<TraceField> fields = {});
   // Extra observers (the autoplay bot listens to the game's events).
   using Listener = void (*)(void* user, const nlohmann::json& line);
   static void SetListener(Listener listener, void* user);

@@ -123,4 +123,11 @@ Vec3 ShapeScale(Vec3 worldScale) {
   return s;
 }
 
+bool ScaleChanged(Vec3 built, Vec3 now) {
+  constexpr float kRelative = 1e-5f;
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(now[i] - built[i]) > kRelative * std::max(std::abs(built[i]), 1e-3f)) return true;
+  return false;
+}
+
 }  // namespace engine::physics_detail

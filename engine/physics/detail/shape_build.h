@@ -17,5 +17,8 @@ btTransform ShapeFrame(const ColliderShape& shape, Vec3 scale);
 bool SanitizeShape(ColliderShape& shape);
 // A world scale as the shapes use it: positive per axis.
 Vec3 ShapeScale(Vec3 worldScale);
+// Whether a shape built at `built` must be built again for `now`. A world scale read back from a
+// turning object wobbles in its last bits; that is not a new size.
+bool ScaleChanged(Vec3 built, Vec3 now);
 
 }  // namespace engine::physics_detail

@@ -82,7 +82,7 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   ReadShape(sp, shape);
   Transform& t = cc.GetTransform();
   const Vec3 scale = ShapeScale(t.WorldScale());
-  if (!(shape == sp.shape) || scale != sp.builtScale) {
+  if (!(shape == sp.shape) || ScaleChanged(sp.builtScale, scale)) {
     sp.shape = shape;
     sp.builtScale = scale;
     std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/detail/bullet_memory.h"
 #include "engine/physics/detail/shape_build.h"
 #include "engine/physics/physics_world.h"
 
@@ -56,7 +57,8 @@ Side Describe(const btCollisionObject* object) {
 constexpr int kSolverIterations = 5;
 
 WorldImpl::WorldImpl()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    // The free lists go in before the world's first allocation.
+    : config_((InstallBulletMemory(), std::make_unique<btDefaultCollisionConfiguration>())),
       dispatcher_(std::make_unique<StepDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -211,6 +211,8 @@ class WorldImpl {
   bool layersDirty_ = false;
   float lastStep_ = 0.02f;
 
+  std::vector<ShapeProxy*> rebuildTriggers_;  // RebuildBody's scratch
+  std::vector<btScalar> rebuildMasses_;
   std::vector<PairRecord> active_;   // overlapping now, sorted by key
   std::vector<PairRecord> current_;  // scratch for the step being gathered
   std::vector<PairRecord> merged_;

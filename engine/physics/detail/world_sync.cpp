@@ -109,7 +109,7 @@ void WorldImpl::SyncShapes() {
     Vec3 scale = sp.builtScale;
     if (moved) {
       scale = ShapeScale(t.WorldScale());
-      reshape = reshape || scale != sp.builtScale;
+      reshape = reshape || ScaleChanged(sp.builtScale, scale);
     }
     if (reshape) {
       sp.shape = shape;
@@ -154,7 +154,8 @@ void WorldImpl::SyncBodies() {
     const float mass = std::isfinite(rb.mass) && rb.mass > 0.0f ? rb.mass : kMinMass;
     if (rb.isKinematic != bp.kinematic || mass != bp.mass) bp.dirty = true;
     const bool moved = t.Version() != bp.seenVersion;
-    if (moved && !bp.dirty && ShapeScale(t.WorldScale()) != bp.builtScale) bp.dirty = true;
+    if (moved && !bp.dirty && ScaleChanged(bp.builtScale, ShapeScale(t.WorldScale())))
+      bp.dirty = true;
     if (bp.dirty) {
       RebuildBody(bp);
       continue;
@@ -207,7 +208,9 @@ void WorldImpl::RebuildBody(BodyProxy& bp) {
     bp.compound->removeChildShapeByIndex(bp.compound->getNumChildShapes() - 1);
   const bool hadSolids = !bp.solids.empty();
   bp.solids.clear();
-  std::vector<ShapeProxy*> triggers;
+  // Scratch lists kept by the world: a growing plank is rebuilt every step.
+  std::vector<ShapeProxy*>& triggers = rebuildTriggers_;
+  triggers.clear();
   for (ShapeProxy* sp : bp.members) {
     sp->childIndex = -1;
     (sp->trigger ? triggers : bp.solids).push_back(sp);
@@ -225,7 +228,8 @@ void WorldImpl::RebuildBody(BodyProxy& bp) {
     btSphereShape(0.5f).calculateLocalInertia(mass, inertia);
   } else {
     btCompoundShape layout(false, static_cast<int>(massShapes.size()));
-    std::vector<btScalar> masses;
+    std::vector<btScalar>& masses = rebuildMasses_;
+    masses.clear();
     float total = 0.0f;
     for (ShapeProxy* sp : massShapes) {
       layout.addChildShape(ShapeFrame(sp->shape, scale), sp->btShape.get());
