@@ -18,14 +18,15 @@ constexpr float kFloorNormalY = 0.5f;   // a surface facing up at least this muc
 constexpr int kMaxSweptTriggers = 8;
 
 struct Sweep final : btCollisionWorld::ConvexResultCallback {
-  Sweep(const WorldImpl& world, const ShapeProxy& self, const btVector3& dir)
-      : world(world), self(self), dir(dir) {}
+  Sweep(const WorldImpl& world, const ShapeProxy& self, const btVector3& dir, bool withTriggers)
+      : world(world), self(self), dir(dir), withTriggers(withTriggers) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == self.object.get()) return false;
     int layer = 0;
     if (const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1)) {
+      if (sp->trigger && !withTriggers) return false;
       layer = sp->layer;
     } else if (const BodyProxy* bp = WorldImpl::BodyOf(object)) {
       if (bp->solids.empty()) return false;
@@ -57,6 +58,7 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
   const WorldImpl& world;
   const ShapeProxy& self;
   btVector3 dir;
+  bool withTriggers;
   btVector3 normal{0, 1, 0};
   std::array<SweptTrigger, kMaxSweptTriggers> triggers{};
   int triggerCount = 0;
@@ -101,11 +103,17 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   btVector3 pos = start;
   btVector3 remaining = ToBt(motion);
   CollisionFlags flags = CollisionFlags::None;
+  // A capsule that has travelled less than its own width since the last step cannot have passed
+  // all the way through a trigger: the step's overlap test sees whatever it touched. Only longer
+  // travel needs the sweep to look for triggers on the way.
+  const float width = 2.0f * sp.shape.size.x * std::min(sp.builtScale.x, sp.builtScale.z);
+  sp.movedSinceStep += glm::length(motion);
+  const bool withTriggers = sp.movedSinceStep >= width;
   for (int i = 0; i < kMaxSlides; ++i) {
     const btScalar length = remaining.length();
     if (length < kMinMove) break;
     const btVector3 dir = remaining / length;
-    Sweep sweep(*this, sp, dir);
+    Sweep sweep(*this, sp, dir, withTriggers);
     world_->convexSweepTest(sp.btShape.get(), btTransform(btQuaternion::getIdentity(), pos),
                             btTransform(btQuaternion::getIdentity(), pos + remaining), sweep);
     const btScalar reached = sweep.hasHit() ? sweep.m_closestHitFraction : btScalar(1);

@@ -46,6 +46,7 @@ struct ShapeProxy {
   unsigned seenVersion = 0;
   bool badShapeReported = false;
   bool badPoseReported = false;
+  float movedSinceStep = 0;  // a controller's travel since the last physics step
 
   bool InCompound() const { return body && !trigger; }
   bool Moving() const { return body || controller; }

@@ -80,6 +80,7 @@ void WorldImpl::SyncShapes() {
   for (std::size_t i = 0; i < shapes_.size(); ++i) {
     ShapeProxy& sp = *shapes_[i];
     Collider& c = *sp.collider;
+    sp.movedSinceStep = 0;  // this step's overlap test covers the way travelled so far
     ReadShape(sp, shape);
     const bool trigger = !sp.controller && c.isTrigger;
     if (trigger != sp.trigger) {
