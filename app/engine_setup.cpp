@@ -30,7 +30,7 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     }
     renderBackend = std::make_unique<engine::GlRenderBackend>();
   }
-  rt.AddSubsystem(windowed ? engine::AudioSystem::WithDevice()
+  rt.AddSubsystem(windowed ? engine::AudioSystem::WithDeviceOpenedInBackground()
                            : std::make_unique<engine::AudioSystem>());
   rt.AddSubsystem(std::make_unique<engine::InputSystem>(std::move(input)));
   auto& ui = rt.AddSubsystem(std::make_unique<engine::UiSystem>());

@@ -1,5 +1,6 @@
 #include "engine/audio/audio_system.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -16,6 +17,36 @@ float SafeGain(float gain) {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {}
+
+AudioSystem::~AudioSystem() {
+  if (opening_.valid()) opening_.wait();  // the device closes with this system, not after it
+}
+
+std::unique_ptr<AudioSystem> AudioSystem::WithDeviceOpenedInBackground() {
+  auto system = std::make_unique<AudioSystem>();
+  system->opening_ = std::async(std::launch::async, [] {
+    Opened opened;
+    opened.device = SdlAudioBackend::Open(opened.error);
+    return opened;
+  });
+  return system;
+}
+
+void AudioSystem::AdoptOpenedDevice() {
+  Opened opened = opening_.get();
+  if (!opened.device) {
+    Log::Info("audio: no sound device (" + opened.error + "), playing silently");
+    return;
+  }
+  for (int i = 0; i < kMaxVoices; ++i) {
+    Voice& v = voices_[static_cast<std::size_t>(i)];
+    if (!v.playing) continue;
+    backend_->Stop(i);
+    v.position = 0;
+    opened.device->Start(i, v.clip, v.loop, v.gain);
+  }
+  backend_ = std::move(opened.device);
+}
 
 std::unique_ptr<AudioSystem> AudioSystem::WithDevice() {
   std::string error;
@@ -45,6 +76,7 @@ VoiceHandle AudioSystem::Play(std::shared_ptr<const AudioClip> clip, bool loop, 
     v.position = 0;
     v.length = clip->Length();
     ++v.generation;
+    v.clip = clip;
     backend_->Start(i, std::move(clip), loop, v.gain);
     return {i, v.generation};
   }
@@ -56,6 +88,7 @@ VoiceHandle AudioSystem::Play(std::shared_ptr<const AudioClip> clip, bool loop, 
 void AudioSystem::Stop(VoiceHandle h) {
   if (Voice* v = Find(h)) {
     v->playing = false;
+    v->clip.reset();
     backend_->Stop(h.index);
   }
 }
@@ -100,12 +133,16 @@ void AudioSystem::Advance(double seconds) {
       v.position = std::fmod(v.position, v.length);
     } else {
       v.playing = false;
+      v.clip.reset();
       backend_->Stop(i);  // the device may be a few samples behind; this also frees the clip
     }
   }
 }
 
 void AudioSystem::PollInput() {
+  if (opening_.valid() &&
+      opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    AdoptOpenedDevice();
   if (Runtime::HasCurrent()) Advance(Runtime::Current().GetTime().unscaledDelta);
   backend_->Update();
 }

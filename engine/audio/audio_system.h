@@ -4,7 +4,9 @@
 // have ended on either backend and headless logic behaves as it does with sound.
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/mixer.h"
@@ -23,8 +25,13 @@ class AudioSystem : public Subsystem {
   static constexpr int kMaxVoices = Mixer::kMaxVoices;
 
   explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);  // nullptr: silent
+  ~AudioSystem() override;
   // Opens the sound device; without one, plays silently and says so in one log line.
   static std::unique_ptr<AudioSystem> WithDevice();
+  // The same, without holding up start-up: the device opens on another thread (looking for one
+  // can take a tenth of a second) while the game plays silently, and sounds already playing
+  // move over to it, from the start of their clips, on the first frame after it is ready.
+  static std::unique_ptr<AudioSystem> WithDeviceOpenedInBackground();
 
   VoiceHandle Play(std::shared_ptr<const AudioClip> clip, bool loop, float gain);
   void Stop(VoiceHandle voice);
@@ -48,11 +55,18 @@ class AudioSystem : public Subsystem {
     double position = 0;
     double length = 0;
     std::uint32_t generation = 0;
+    std::shared_ptr<const AudioClip> clip;  // to hand it to another backend
   };
   Voice* Find(VoiceHandle voice);
   const Voice* Find(VoiceHandle voice) const;
   void Advance(double seconds);
+  void AdoptOpenedDevice();
 
+  struct Opened {
+    std::unique_ptr<AudioBackend> device;
+    std::string error;
+  };
+  std::future<Opened> opening_;
   std::unique_ptr<AudioBackend> backend_;
   std::array<Voice, kMaxVoices> voices_{};
 };

@@ -77,3 +77,33 @@ TEST_F(SdlAudioTest, ManyCommandsInOneFrameAreNotLost) {
 }
 
 }  // namespace
+
+// Start-up does not wait for the device: sound starts silent and moves to the device once it is
+// open, or stays silent with one line when there is none.
+TEST_F(SdlAudioTest, DeviceOpenedInTheBackgroundTakesOverPlayingSounds) {
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    log.Clear();
+    UseDriver(driver);
+    auto system = AudioSystem::WithDeviceOpenedInBackground();
+    AudioSystem& audio = *system;
+    const auto clip =
+        AudioClip::FromSamples(std::vector<float>(44100, 0.1f), 1, AudioClip::kRate44100);
+    const engine::VoiceHandle music = audio.Play(clip, true, 0.5f);
+    EXPECT_EQ(audio.Backend().Name(), "null");
+    const bool expectDevice = std::string(driver) == "dummy";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audio.Backend().Name() == "null" && std::chrono::steady_clock::now() < deadline &&
+           !(log.Contains("no sound device"))) {
+      audio.PollInput();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(audio.Backend().Name(), expectDevice ? "sdl" : "null");
+    EXPECT_TRUE(audio.IsPlaying(music));
+    EXPECT_EQ(log.Contains("audio: no sound device"), !expectDevice);
+    if (expectDevice) {
+      auto& backend = static_cast<engine::SdlAudioBackend&>(audio.Backend());
+      EXPECT_EQ(backend.RetainedClipCount(), 1u) << "the looping music moved to the device";
+    }
+  }
+}
