@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/lifetime.h"
@@ -46,8 +48,14 @@ class SceneObject : public Lifetime {
   }
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+      if constexpr (std::is_final_v<T>) {
+        // Nothing derives from a final class: its exact type answers without a cast.
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
+    }
     return nullptr;
   }
   template <class T>
