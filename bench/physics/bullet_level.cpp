@@ -79,7 +79,7 @@ BulletLevel::BulletLevel() {
   world_.setForceUpdateAllAabbs(false);
   int id = 0;
   for (int i = 0; i < kPillars; ++i) AddFixed(Pillar(i), false, id++);
-  for (const BoxSpec& spec : kTriggers) AddFixed(spec, true, id++);
+  for (const BoxSpec& entry : kTriggers) AddFixed(entry, true, id++);
 
   btRigidBody& plank = AddBody(kPlank, btQuaternion::getIdentity(), kPlankMass, id++);
   const btTransform frameA(btQuaternion::getIdentity(), Bt(kPlankAnchor));  // z along the hinge
@@ -88,7 +88,7 @@ BulletLevel::BulletLevel() {
   hinge_->setFrames(frameA, plankReference_);
   hinge_->setLimit(Radians(kPlankLowDegrees), Radians(kPlankHighDegrees), 1.0f, 0.6f, 0.0f);
   world_.addConstraint(hinge_.get(), true);
-  for (const BoxSpec& spec : kHalves) AddBody(spec, HalfTilt(), kHalfMass, id++);
+  for (const BoxSpec& entry : kHalves) AddBody(entry, HalfTilt(), kHalfMass, id++);
 
   runner_.setCollisionShape(&runnerShape_);
   runner_.setUserIndex(kRunnerId);
@@ -109,13 +109,13 @@ BulletLevel::~BulletLevel() {
   for (auto& object : fixed_) world_.removeCollisionObject(object.get());
 }
 
-btCollisionObject& BulletLevel::AddFixed(const BoxSpec& spec, bool trigger, int id) {
-  auto& shape = *shapes_.emplace_back(std::make_unique<btBoxShape>(Bt(spec.size) * 0.5f));
-  shape.setMargin(std::min(0.04f, std::min({spec.size.x, spec.size.y, spec.size.z}) * 0.25f));
+btCollisionObject& BulletLevel::AddFixed(const BoxSpec& entry, bool trigger, int id) {
+  auto& shape = *shapes_.emplace_back(std::make_unique<btBoxShape>(Bt(entry.size) * 0.5f));
+  shape.setMargin(std::min(0.04f, std::min({entry.size.x, entry.size.y, entry.size.z}) * 0.25f));
   auto& object = *fixed_.emplace_back(std::make_unique<btCollisionObject>());
   object.setCollisionShape(&shape);
   object.setUserIndex(id);
-  object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(spec.centre)));
+  object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(entry.centre)));
   object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                            (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   object.forceActivationState(ISLAND_SLEEPING);  // bounds never refreshed: they do not move
@@ -126,14 +126,14 @@ btCollisionObject& BulletLevel::AddFixed(const BoxSpec& spec, bool trigger, int 
   return object;
 }
 
-btRigidBody& BulletLevel::AddBody(const BoxSpec& spec, const btQuaternion& rotation, float mass,
+btRigidBody& BulletLevel::AddBody(const BoxSpec& entry, const btQuaternion& rotation, float mass,
                                   int id) {
-  auto& shape = *shapes_.emplace_back(std::make_unique<btBoxShape>(Bt(spec.size) * 0.5f));
-  shape.setMargin(std::min(0.04f, std::min({spec.size.x, spec.size.y, spec.size.z}) * 0.25f));
+  auto& shape = *shapes_.emplace_back(std::make_unique<btBoxShape>(Bt(entry.size) * 0.5f));
+  shape.setMargin(std::min(0.04f, std::min({entry.size.x, entry.size.y, entry.size.z}) * 0.25f));
   btVector3 inertia(0, 0, 0);
   shape.calculateLocalInertia(mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-  info.m_startWorldTransform = btTransform(rotation, Bt(spec.centre));
+  info.m_startWorldTransform = btTransform(rotation, Bt(entry.centre));
   auto& body = *bodies_.emplace_back(std::make_unique<btRigidBody>(info));
   body.setUserIndex(id);
   body.setDamping(0.0f, 0.05f);

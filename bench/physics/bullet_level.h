@@ -30,8 +30,8 @@ class BulletLevel {
   long TriggerEnters() const { return enters_; }
 
  private:
-  btCollisionObject& AddFixed(const BoxSpec& spec, bool trigger, int id);
-  btRigidBody& AddBody(const BoxSpec& spec, const btQuaternion& rotation, float mass, int id);
+  btCollisionObject& AddFixed(const BoxSpec& entry, bool trigger, int id);
+  btRigidBody& AddBody(const BoxSpec& entry, const btQuaternion& rotation, float mass, int id);
   void MoveRunner(const btVector3& motion);
   void GatherTriggers();
 

@@ -21,12 +21,12 @@ struct EnterCounter final : engine::Component {
   void OnTriggerEnter(engine::Collider&) override { ++*enters; }
 };
 
-engine::SceneObject& AddBox(engine::Runtime& rt, const char* name, const BoxSpec& spec,
+engine::SceneObject& AddBox(engine::Runtime& rt, const char* name, const BoxSpec& entry,
                             bool trigger) {
   engine::SceneObject& o = rt.CreateObject(name);
-  o.GetTransform().SetPosition(V(spec.centre));
+  o.GetTransform().SetPosition(V(entry.centre));
   auto& box = o.AddComponent<engine::BoxCollider>();
-  box.size = V(spec.size);
+  box.size = V(entry.size);
   box.isTrigger = trigger;
   return o;
 }
@@ -44,8 +44,8 @@ EngineLevel::EngineLevel() : rt_(std::make_unique<engine::Runtime>()) {
   {
     engine::Runtime::BuildScope scope(rt);  // components register once their fields are set
     for (int i = 0; i < kPillars; ++i) AddBox(rt, "Pillar", Pillar(i), false);
-    for (const BoxSpec& spec : kTriggers)
-      AddBox(rt, "Trigger", spec, true).AddComponent<EnterCounter>().enters = &enters_;
+    for (const BoxSpec& entry : kTriggers)
+      AddBox(rt, "Trigger", entry, true).AddComponent<EnterCounter>().enters = &enters_;
 
     engine::SceneObject& plank = AddBox(rt, "Plank", kPlank, false);
     plank_ = &plank.AddComponent<engine::RigidBody>();
