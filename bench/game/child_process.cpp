@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 extern char** environ;
@@ -89,6 +90,17 @@ std::int64_t FindValue(const std::string& text, const std::string& key) {
     if (line.rfind(key + " ", 0) == 0)
       return std::strtoll(line.c_str() + key.size() + 1, nullptr, 10);
   return -1;
+}
+
+ChildRun RunGameOnFreshData(const std::string& exe, std::vector<std::string> args) {
+  char dir[] = "/tmp/plankrun-bench-XXXXXX";
+  if (!mkdtemp(dir)) return {};
+  args.insert(args.begin(), exe);
+  args.push_back("--data-dir");
+  args.push_back(dir);
+  ChildRun run = RunChild(args);
+  std::filesystem::remove_all(dir);
+  return run;
 }
 
 }  // namespace bench_support

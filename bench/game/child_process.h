@@ -21,6 +21,10 @@ struct ChildRun {
 // ("NAME=value" entries) set on top.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
+// Runs the game binary `exe` with `args` and a saved-data folder of its own, made for the run and
+// removed after it (not started when no folder can be made).
+ChildRun RunGameOnFreshData(const std::string& exe, std::vector<std::string> args);
+
 // The number after `key ` on a line of `text`, or -1.
 std::int64_t FindValue(const std::string& text, const std::string& key);
 

@@ -1,9 +1,7 @@
 // Peak resident memory of the game binary itself playing a level headless with the bot, read
 // from the kernel (wait4's ru_maxrss) by this parent process.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "bench/game/child_process.h"
@@ -13,18 +11,13 @@ namespace {
 constexpr const char* kFrames = "18000";  // five minutes of play at 60 fps
 
 void BM_HeadlessPeakMemory(benchmark::State& state) {
-  char dir[] = "/tmp/plankrun-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
   bench_support::ChildRun run;
   for (auto _ : state) {
-    run = bench_support::RunChild({PLANKRUN_EXE, "--headless", "--scene", "2", "--autoplay",
-                                   "--seed", "1", "--frames", kFrames, "--data-dir", dir});
+    run = bench_support::RunGameOnFreshData(
+        PLANKRUN_EXE,
+        {"--headless", "--scene", "2", "--autoplay", "--seed", "1", "--frames", kFrames});
     state.SetIterationTime(static_cast<double>(run.exitNs - run.spawnNs) * 1e-9);
   }
-  std::filesystem::remove_all(dir);
   if (!run.started || run.exitCode != 0) {
     state.SkipWithError(("plankrun failed, exit " + std::to_string(run.exitCode)).c_str());
     return;

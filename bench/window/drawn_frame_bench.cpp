@@ -84,18 +84,13 @@ BENCHMARK(BM_DrawnLevelFrame)
 
 void BM_WindowedPeakMemory(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  char dir[] = "/tmp/plankrun-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
   bench_support::ChildRun run;
   for (auto _ : state) {
-    run = bench_support::RunChild({PLANKRUN_EXE, "--scene", "2", "--autoplay", "--seed", "1",
-                                   "--dt", "0.0166667", "--frames", "3600", "--data-dir", dir});
+    run = bench_support::RunGameOnFreshData(
+        PLANKRUN_EXE,
+        {"--scene", "2", "--autoplay", "--seed", "1", "--dt", "0.0166667", "--frames", "3600"});
     state.SetIterationTime(static_cast<double>(run.exitNs - run.spawnNs) * 1e-9);
   }
-  std::filesystem::remove_all(dir);
   if (!run.started || run.exitCode != 0)
     return state.SkipWithError(("plankrun failed, exit " + std::to_string(run.exitCode)).c_str());
   state.counters["peak_rss_mb"] = static_cast<double>(run.maxRssKb) / 1024.0;
