@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -69,7 +68,7 @@ class HudOverlay : public engine::OverlayProvider {
 void BuildLevel(engine::Runtime& rt, engine::Renderer& renderer) {
   auto sky = std::make_shared<engine::SkyboxMaterial>();
   sky->starDensity = 0.02f;
-  if (!std::getenv("NOSKY")) renderer.Settings().skybox = sky;
+  renderer.Settings().skybox = sky;
   renderer.Settings().fog.enabled = true;
 
   auto& cam = rt.CreateObject("camera").AddComponent<engine::Camera>();
@@ -91,14 +90,13 @@ void BuildLevel(engine::Runtime& rt, engine::Renderer& renderer) {
   const auto pillar = Mesh::Box(Vec3(1.5f, 8.0f, 1.5f));
   const auto plank = Mesh::Box(Vec3(0.2f, 0.1f, 3.0f));
   const auto marker = Mesh::Cylinder(0.2f, 0.05f);
-  const int np = std::getenv("NP") ? std::atoi(std::getenv("NP")) : kPillars;
-  for (int i = 0; i < np; ++i) {
+  for (int i = 0; i < kPillars; ++i) {
     const float x = static_cast<float>(i) * 4.0f;
     add(pillar, Vec3(x, -4, 0), Vec4(0.2f, 0.2f, 0.25f, 1));
     add(plank, Vec3(x + 0.8f, 0.05f, 0), Vec4(0.6f, 0.4f, 0.2f, 1));
     add(marker, Vec3(x, 0.03f, 0), Vec4(1, 0.2f, 0.2f, 1));
   }
-  if (!std::getenv("NOMESH")) for (int i = 0; i < kApples; ++i)
+  for (int i = 0; i < kApples; ++i)
     add(Mesh::Sphere(0.3f), Vec3(6.0f + 8.0f * i, 1.5f, 0), Vec4(0.9f, 0.1f, 0.1f, 1));
   add(Mesh::Capsule(0.3f, 1.2f), Vec3(0, 0.6f, 0), Vec4(0.1f, 0.6f, 0.9f, 1));           // runner
   add(Mesh::Plane(engine::Vec2(20)), Vec3(20, -3, 6), Vec4(0.3f, 0.5f, 1, 0.5f), true);  // water
@@ -109,9 +107,9 @@ void BuildLevel(engine::Runtime& rt, engine::Renderer& renderer) {
     parts.push_back({Mesh::Cone(1.0f, 3.0f),
                      glm::translate(engine::Mat4(1), Vec3(i * 2.0f - 10, -1, 12 + (i % 3) * 3)),
                      Vec4(0.2f, 0.5f + 0.01f * i, 0.2f, 1)});
-  if (!std::getenv("NOSCEN")) add(Mesh::Merge(parts), Vec3(0), Vec4(1));
+  add(Mesh::Merge(parts), Vec3(0), Vec4(1));
 
-  for (int i = 0; i < (std::getenv("NOFX") ? 0 : 2); ++i) {
+  for (int i = 0; i < 2; ++i) {
     auto& fx = rt.CreateObject("fx").AddComponent<engine::ParticleEffect>();
     fx.GetTransform().SetPosition(Vec3(8.0f * i, 3, 4));
     fx.emissionRate = 40.0f;
@@ -120,7 +118,7 @@ void BuildLevel(engine::Runtime& rt, engine::Renderer& renderer) {
   }
   auto profile = std::make_shared<engine::VolumeProfile>();
   profile->bloom.enabled = profile->colourGrading.enabled = profile->vignette.enabled = true;
-  if (!std::getenv("NOPOST")) rt.CreateObject("volume").AddComponent<engine::PostProcessVolume>().profile = profile;
+  rt.CreateObject("volume").AddComponent<engine::PostProcessVolume>().profile = profile;
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -139,8 +137,8 @@ void BM_LevelFrame(benchmark::State& state) {
     auto& renderer = rt.AddSubsystem(
         std::make_unique<engine::Renderer>(std::make_unique<engine::GlRenderBackend>()));
     HudOverlay hud;
-    if (!std::getenv("NOHUD")) renderer.SetOverlayProvider(&hud);
-    if (!std::getenv("NOALL")) BuildLevel(rt, renderer);
+    renderer.SetOverlayProvider(&hud);
+    BuildLevel(rt, renderer);
     for (int i = 0; i < 30; ++i) {  // past the uploads and the particle stores
       window->PumpEvents();
       rt.Frame(kFrame);
