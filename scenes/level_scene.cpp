@@ -1,9 +1,13 @@
 #include "scenes/level_scene.h"
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/synth.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "game/background_music.h"
 #include "game/follow_target.h"
 #include "game/hide_after.h"
 #include "game/level_handler.h"
@@ -47,6 +51,8 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
   SceneObject& retry = ui::Panel(rt, "RetryButton", gameOver, {0.5f, 0.5f}, {0, -150},
                                  {420, 130}, {0.95f, 0.62f, 0.18f, 1});
   retry.AddComponent<engine::Button>().onClick.AddPersistentListener([&rt] {
+    if (auto* audio = rt.GetSubsystem<engine::AudioSystem>())
+      audio->Play(engine::synth::ButtonClick(), false, 0.8f);
     ++LevelHandler::retryCounts;
     rt.LoadScene(rt.ActiveSceneIndex());
   });
@@ -134,6 +140,10 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   trail.offset = {0, 0, -kCleanUpBehind};
   cleanUp.GetTransform().SetPosition(runner.GetTransform().Position() +
                                      Vec3(0, 0, -kCleanUpBehind));
+
+  SceneObject& music = rt.CreateObject("LevelMusic");
+  music.AddComponent<engine::AudioSource>().volume = 0.45f;
+  music.AddComponent<BackgroundMusic>();
 
   BuildLevelScreen(rt, level);
 }

@@ -1,0 +1,17 @@
+#pragma once
+// Plays a music loop through the AudioSource on its object once the loop exists. The loops are
+// synthesised on first use on a worker thread, so no scene load waits for them; later loads find
+// them made.
+#include "engine/core/component.h"
+
+namespace plankrun {
+
+class BackgroundMusic : public engine::Component {
+ public:
+  enum class Track { Level, Menu };
+  Track track = Track::Level;
+
+  void OnUpdate() override;
+};
+
+}  // namespace plankrun
