@@ -149,7 +149,7 @@ void BuildDecoration(Runtime& rt, SceneObject& pillar, float width, const Enviro
 
   // A ring marking the pillar still to be reached.
   SceneObject& ring = Child(rt, "TargetRing", decoration, {0, 0.02f, 0});
-  AddMesh(ring, engine::Mesh::Torus(width * 0.3f, 0.06f), env.accentColour,
+  AddMesh(ring, engine::Mesh::Torus(width * 0.3f, 0.06f, 40, 6), env.accentColour,
           Vec3(env.accentColour) * 0.6f);
 
   const float front = width * 0.5f;
@@ -272,7 +272,7 @@ engine::Prefab ApplePrefab() {
             c.isTrigger = true;
             SceneObject& body = Child(rt, "AppleBody", apple);
             engine::Mesh::Part parts[] = {
-                PartAt(engine::Mesh::Sphere(0.45f), Vec3(0), engine::kIdentityRotation, Vec3(1.0f),
+                PartAt(engine::Mesh::Sphere(0.45f, 18, 12), Vec3(0), engine::kIdentityRotation, Vec3(1.0f),
                        Vec4(0.85f, 0.12f, 0.1f, 1)),
                 PartAt(engine::Mesh::Cylinder(0.04f, 0.3f), Vec3(0, 0.5f, 0),
                        engine::kIdentityRotation, Vec3(1.0f), Vec4(0.35f, 0.22f, 0.1f, 1)),

@@ -191,7 +191,10 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
     if (frame.view.clearToSky) DrawSky(frame, stats);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     DrawMeshes(frame, frame.opaque, stats);
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -40,12 +40,13 @@ TEST_F(LevelTest, RetryOnTheGameOverPanelStartsTheLevelAgain) {
   const auto corners = retry->Object().GetTransformAs<engine::RectTransform>()->GetWorldCorners();
   const engine::Vec2 centre((corners[0].x + corners[2].x) * 0.5f,
                             (corners[0].y + corners[2].y) * 0.5f);
-  const LevelHandler* before = &Level();
+  const int loads = Count("scene_loaded");
   const int retries = LevelHandler::retryCounts;
   TouchDown(0, centre);
   Step();
   TouchUp(0, centre);
-  ASSERT_TRUE(StepUntil([&] { return LevelHandler::Instance.Get() != before; }, 10));
+  ASSERT_TRUE(StepUntil([&] { return Count("scene_loaded") == loads + 1; }, 10));
+  EXPECT_EQ(Rt().ActiveSceneIndex(), kLevelIndex);
   EXPECT_EQ(LevelHandler::retryCounts, retries + 1);
   EXPECT_FALSE(LevelHandler::IsGameOver);
 }
