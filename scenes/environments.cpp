@@ -32,8 +32,8 @@ engine::Prefab Scenery(Vec4 near, Vec4 far, float peakHeight, bool pointed, std:
               const float h = peakHeight * random.Range(0.5f, 1.0f) * (back ? 1.4f : 1.0f);
               const float r = random.Range(14.0f, 24.0f) * (back ? 1.5f : 1.0f);
               // Far away and under fog: a coarse tessellation looks the same and costs less to draw.
-              auto mesh = pointed ? engine::Mesh::Cone(1.0f, 1.0f, 14)
-                                  : engine::Mesh::Sphere(1.0f, 14, 10);
+              auto mesh = pointed ? engine::Mesh::Cone(1.0f, 1.0f, 12)
+                                  : engine::Mesh::Sphere(1.0f, 12, 8);
               parts.push_back(PartAt(mesh, Vec3(x, -40.0f + (pointed ? h * 0.5f : 0.0f), z),
                                      engine::kIdentityRotation,
                                      Vec3(r, pointed ? h : h * 0.9f, r), back ? far : near));
