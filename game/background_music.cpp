@@ -11,12 +11,18 @@ namespace {
 
 using Clip = std::shared_ptr<engine::AudioClip>;
 
+std::shared_future<Clip> MakeInBackground(Clip (*make)()) {
+  return std::async(std::launch::async, make).share();
+}
+
+// Each loop is made the first time a scene asks for it.
 const std::shared_future<Clip>& Loop(BackgroundMusic::Track track) {
-  static const std::shared_future<Clip> level =
-      std::async(std::launch::async, [] { return engine::synth::LevelMusic(); }).share();
-  static const std::shared_future<Clip> menu =
-      std::async(std::launch::async, [] { return engine::synth::MenuMusic(); }).share();
-  return track == BackgroundMusic::Track::Level ? level : menu;
+  if (track == BackgroundMusic::Track::Menu) {
+    static const std::shared_future<Clip> menu = MakeInBackground(&engine::synth::MenuMusic);
+    return menu;
+  }
+  static const std::shared_future<Clip> level = MakeInBackground(&engine::synth::LevelMusic);
+  return level;
 }
 
 }  // namespace
