@@ -13,7 +13,6 @@
 #include "engine/platform/open_url.h"
 #include "engine/render/window.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
@@ -31,8 +30,8 @@ std::uint64_t SeedFrom(const AppOptions& o) {
 }
 
 // For start-up benchmarks: the parent compares this with its own clock taken before the spawn.
-void ReportFirstFrame(bool drawn) {
-  if (drawn) glFinish();  // the pixels are really there, not just queued
+void ReportFirstFrame(engine::Window* window) {
+  if (window) window->Finish();  // the pixels are really there, not just queued
   const auto ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
   std::printf("first_frame_ns %lld\n", static_cast<long long>(ns.count()));
@@ -125,7 +124,7 @@ int RunGame(const AppOptions& options) {
         return 1;
       window->SwapBuffers();
     }
-    if (options.reportFirstFrame && frame == 1) ReportFirstFrame(window != nullptr);
+    if (options.reportFirstFrame && frame == 1) ReportFirstFrame(window);
   }
   if (bot) std::printf("%s\n", bot->Summary().c_str());
   engine::Trace::Close();

@@ -52,8 +52,7 @@ void AutoplayBot::PollInput() {
       gameOverAt_ = now;
       EndRun();
     } else if (now - gameOverAt_ >= kRetrySeconds && !rt_.SceneLoadPending() && !Finished()) {
-      ++LevelHandler::retryCounts;
-      rt_.LoadScene(rt_.ActiveSceneIndex());
+      LevelHandler::Retry(rt_);
     }
     return;
   }

@@ -95,6 +95,11 @@ void LevelHandler::GameOver() {
   engine::Trace::Event("game_over", {{"score", gameScore}});
 }
 
+void LevelHandler::Retry(engine::Runtime& rt) {
+  ++retryCounts;
+  rt.LoadScene(rt.ActiveSceneIndex());
+}
+
 bool LevelHandler::SpaceHeld() { return engine::Input::GetKey(engine::Key::Space); }
 
 // A finger that lifted this frame no longer touches the screen.

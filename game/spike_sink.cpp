@@ -13,7 +13,8 @@ void SpikeSink::OnStart() { restY_ = GetTransform().LocalPosition().y; }
 
 void SpikeSink::OnUpdate() {
   if (Sunk() || !PlayerScript::startRunning) return;
-  engine::SceneObject* runner = GetRuntime().FindWithTag(kPlayerTag);
+  if (!runner_) runner_ = GetRuntime().FindWithTag(kPlayerTag);
+  engine::SceneObject* runner = runner_.Get();
   if (!runner) return;
   const float ahead = GetTransform().Position().z - runner->GetTransform().Position().z;
   if (ahead > startAhead || ahead < -startAhead) return;

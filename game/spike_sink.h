@@ -3,6 +3,8 @@
 // has safely landed on never walks through the blade. The spike's turning and its part in
 // breaking planks are untouched: it only sinks while the runner is running towards it.
 #include "engine/core/component.h"
+#include "engine/core/lifetime.h"
+#include "engine/core/scene_object.h"
 
 namespace plankrun {
 
@@ -17,6 +19,7 @@ class SpikeSink : public engine::Component {
   bool Sunk() const { return lowered_ >= depth; }
 
  private:
+  engine::Ref<engine::SceneObject> runner_;  // found once by its tag
   float restY_ = 0;
   float lowered_ = 0;
 };

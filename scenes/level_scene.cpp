@@ -53,8 +53,7 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
   retry.AddComponent<engine::Button>().onClick.AddPersistentListener([&rt] {
     if (auto* audio = rt.GetSubsystem<engine::AudioSystem>())
       audio->Play(engine::synth::ButtonClick(), false, 0.8f);
-    ++LevelHandler::retryCounts;
-    rt.LoadScene(rt.ActiveSceneIndex());
+    LevelHandler::Retry(rt);
   });
   ui::Label(rt, "RetryText", retry, {0.5f, 0.5f}, {0, 0}, {420, 130}, "<b>Retry</b>", 64);
   gameOver.SetActive(false);

@@ -127,6 +127,8 @@ void Window::SwapBuffers() {
   SDL_GL_SwapWindow(window_);
 }
 
+void Window::Finish() { glFinish(); }
+
 std::vector<std::uint8_t> Window::ReadPixels() const {
   const int w = drawableWidth_, h = drawableHeight_;
   const std::size_t row = static_cast<std::size_t>(w) * kBytesPerPixel;

@@ -55,6 +55,8 @@ class Window {
   int DrawableHeight() const { return drawableHeight_; }
 
   void SwapBuffers();
+  // Waits until the GPU has finished everything drawn so far.
+  void Finish();
   // The default framebuffer as RGBA8, top row first (call after drawing, before SwapBuffers).
   std::vector<std::uint8_t> ReadPixels() const;
   // Writes ReadPixels() as a PNG; false (and an error line) when it cannot.
