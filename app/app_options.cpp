@@ -26,11 +26,19 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CLI::PositiveNumber);
   app.add_flag("--report-first-frame", o.reportFirstFrame,
                "Print 'first_frame_ns N' (monotonic clock) once the first frame is drawn");
+  app.add_option("--analytics-url", o.analyticsUrl,
+                 "Post analytics events to this http(s) collector (default: none)")
+      ->envname("PLANKRUN_ANALYTICS_URL");
+  CLI::App* analytics =
+      app.add_subcommand("analytics", "Print the queued analytics events as JSON lines and exit");
+  analytics->add_option("--data-dir", o.dataDir,
+                        "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
+  o.printAnalytics = analytics->parsed();
   if (!o.screenshotPath.empty() && !o.frames) {
     std::fprintf(stderr, "--screenshot needs --frames N\n");
     return 2;

@@ -17,6 +17,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "scenes/register_scenes.h"
+#include "sdk/analytics/durable_analytics.h"
 
 namespace plankrun {
 namespace {
@@ -71,6 +72,11 @@ int RunGame(const AppOptions& options) {
                                        ? engine::PreferenceStore::OpenInDataDir()
                                        : engine::PreferenceStore::OpenInDataDir(options.dataDir));
   engine::SetOpenUrlHeadless(options.headless);
+  sdk::DurableAnalytics::Options analytics;
+  analytics.dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir()
+                                              : std::filesystem::path(options.dataDir);
+  analytics.collectorUrl = options.analyticsUrl;
+  sdk::InstallAnalytics(std::make_unique<sdk::DurableAnalytics>(std::move(analytics)));
 
   engine::RuntimeOptions ro;
   ro.seed = SeedFrom(options);
@@ -127,6 +133,7 @@ int RunGame(const AppOptions& options) {
     if (options.reportFirstFrame && frame == 1) ReportFirstFrame(window);
   }
   if (bot) std::printf("%s\n", bot->Summary().c_str());
+  sdk::InstallAnalytics(nullptr);  // stops the uploader; what it did not send stays queued
   engine::Trace::Close();
   return 0;
 }
