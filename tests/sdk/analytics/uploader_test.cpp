@@ -92,8 +92,8 @@ TEST_F(UploaderTest, PostsTheQueueInBatchesAfterInitialisationAndDeletesWhatWasA
 TEST_F(UploaderTest, ServerErrorsTimeoutsAndThrottlingAreRetriedUntilAccepted) {
   Collector collector({500, 503, 408, 429});
   auto analytics = Make(collector.Url());
+  Send(*analytics, 3);  // queued first, so every attempt carries the same batch
   analytics->Initialize();
-  Send(*analytics, 3);
   ASSERT_TRUE(collector.WaitForPosts(5));
   ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
   for (const auto& b : collector.Batches()) EXPECT_EQ(Scores(b), (std::vector<int>{0, 1, 2}));
