@@ -9,6 +9,7 @@
 #include "engine/render/post_process_volume.h"
 #include "engine/render/reflection_probe.h"
 #include "engine/render/renderer.h"
+#include "menus/game_graphics_handler.h"
 #include "scenes/environment.h"
 #include "scenes/mesh_parts.h"
 
@@ -196,6 +197,9 @@ void BuildEnvironmentLook(Runtime& rt, const Environment& env) {
 
   SceneObject& volume = rt.CreateObject("GraphicsVolume");
   volume.AddComponent<engine::PostProcessVolume>().profile = env.profile;
+  // The menu's "HighGraphics" setting holds in the levels too.
+  rt.CreateObject("GameGraphicsHandler").AddComponent<GameGraphicsHandler>().graphicsVolume =
+      &volume;
 }
 
 }  // namespace plankrun

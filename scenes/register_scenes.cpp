@@ -3,15 +3,19 @@
 #include "flow/saved_data.h"
 #include "scenes/environment.h"
 #include "scenes/level_scene.h"
+#include "scenes/level_selection_scene.h"
+#include "scenes/main_menu_scene.h"
 
 namespace plankrun {
 
 void RegisterScenes(engine::Runtime& rt) {
-  // The boot scene goes straight to the first environment's level until the menus exist.
-  rt.RegisterScene(0, "Boot", [](engine::Runtime& r) { r.LoadScene(LevelBuildIndex(0)); });
+  // The boot scene goes straight to the menu until the boot loader exists.
+  rt.RegisterScene(0, "Boot", [](engine::Runtime& r) { r.LoadScene(kMainMenuBuildIndex); });
+  rt.RegisterScene(kMainMenuBuildIndex, kMainMenuSceneName, BuildMainMenuScene);
   for (int env = 0; env < kEnvironmentCount; ++env)
     rt.RegisterScene(LevelBuildIndex(env), GetEnvironment(env).name,
                      [env](engine::Runtime& r) { BuildLevelScene(r, env); });
+  rt.RegisterScene(kLevelSelectionBuildIndex, kLevelSelectionSceneName, BuildLevelSelectionScene);
 }
 
 }  // namespace plankrun

@@ -301,9 +301,11 @@ void Runtime::ApplySceneLoad() {
   pendingScene_ = nullptr;
   for (SceneObject* root : RootObjects())
     if (!root->survivor_) DestroyTree(*root);
+  // Compact first: it reads the destroyed flag of components still waiting for their start,
+  // which the graveyard frees.
+  Compact();
   graveyard_.clear();
   timedDestroys_.clear();
-  Compact();
   BuildScene(*scene);
 }
 

@@ -114,8 +114,10 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
   if (!upsert_) return false;
-  return WriteRow(db_, upsert_, key,
-                  [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 2, value); });
+  bool ok = WriteRow(db_, upsert_, key,
+                     [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 2, value); });
+  if (!ok && inTransaction_) transactionFailed_ = true;
+  return ok;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -127,8 +129,10 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
   if (!upsert_) return false;
-  return WriteRow(db_, upsert_, key,
-                  [value](sqlite3_stmt* stmt) { return BindText(stmt, 2, value); });
+  bool ok =
+      WriteRow(db_, upsert_, key, [value](sqlite3_stmt* stmt) { return BindText(stmt, 2, value); });
+  if (!ok && inTransaction_) transactionFailed_ = true;
+  return ok;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {

@@ -10,6 +10,7 @@
 // logged with Log::Error, reads then return the default and writes return false.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,11 @@ class PreferenceStore {
 
   bool HasKey(std::string_view key) const;
 
+  // Runs `writes` (Set* calls on this store) as one transaction: either every write in it reaches
+  // the file or none does, even when the process dies half-way. When a write inside fails, the
+  // rest still run but nothing is kept. Returns whether it committed; transactions do not nest.
+  bool Transaction(const std::function<void()>& writes);
+
   // The database file in use; empty when the store lives in memory.
   const std::filesystem::path& File() const { return file_; }
 
@@ -68,6 +74,8 @@ class PreferenceStore {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::filesystem::path file_;
+  bool inTransaction_ = false;
+  bool transactionFailed_ = false;
 };
 
 // The store installed for this process (main thread only). Without one, an in-memory store is

@@ -1,0 +1,120 @@
+#include "scenes/main_menu_scene.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "menus/fps_meter.h"
+#include "menus/main_menu_ui_handler.h"
+#include "menus/music_automation.h"
+#include "menus/transparent_btn_handler.h"
+#include "scenes/level_selection_scene.h"
+#include "scenes/menu_backdrop.h"
+#include "scenes/menu_music.h"
+#include "scenes/menu_sprites.h"
+#include "scenes/menu_widgets.h"
+#include "scenes/services.h"
+#include "scenes/ui_builder.h"
+
+namespace plankrun {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec4;
+
+constexpr Vec4 kPanelColour{0.05f, 0.06f, 0.12f, 0.55f};
+constexpr Vec4 kButtonColour{0.95f, 0.62f, 0.18f, 1};
+constexpr Vec4 kSoftText{0.88f, 0.91f, 0.98f, 1};
+
+// One settings row: its name on the left, the switch on the right.
+engine::Image& ToggleRow(engine::Runtime& rt, SceneObject& panel, const char* name,
+                         const char* caption, float y, MainMenuUIHandler& menu,
+                         void (MainMenuUIHandler::*toggle)()) {
+  ui::Label(rt, (std::string(name) + "Label").c_str(), panel, {0.5f, 1.0f}, {-110, y}, {440, 100},
+            caption, 54, engine::TextAlign::Left);
+  SceneObject& button = ui::Rect(rt, name, panel, {0.5f, 1.0f}, {230, y}, {160, 88});
+  auto& image = button.AddComponent<engine::Image>();
+  image.sprite = menu.toggleOn;
+  button.AddComponent<engine::Button>().onClick.AddPersistentListener(
+      [m = engine::Ref<MainMenuUIHandler>(menu), toggle] {
+        if (!m) return;
+        m->ButtonClickSound();
+        (m.Get()->*toggle)();
+      });
+  return image;
+}
+
+}  // namespace
+
+void BuildMainMenuScene(engine::Runtime& rt) {
+  MenuBackdrop backdrop = BuildMenuBackdrop(rt);
+
+  SceneObject& music = rt.CreateObject("MenuMusic");
+  auto& musicSource = music.AddComponent<engine::AudioSource>();
+  musicSource.volume = 0.45f;
+  auto& automation = music.AddComponent<MusicAutomation>();
+  automation.audioSource = &musicSource;
+  automation.audioClips = MenuMusicClips();
+  auto& clickSource = rt.CreateObject("ClickSound").AddComponent<engine::AudioSource>();
+  clickSource.clip = engine::synth::ButtonClick();
+  clickSource.volume = 0.8f;
+
+  BuildServices(rt);
+
+  SceneObject& handlerObject = rt.CreateObject("MainMenuUIHandler");
+  auto& menu = handlerObject.AddComponent<MainMenuUIHandler>();
+  menu.environments = backdrop.environments;
+  menu.gameGraphicsHandlerScript = backdrop.graphics;
+  menu.audioSourceMusic = &musicSource;
+  menu.audioSourceSound = &clickSource;
+  menu.toggleOn = ToggleOnSprite();
+  menu.toggleOff = ToggleOffSprite();
+
+  SceneObject& canvas = ui::Canvas(rt, "MainMenuCanvas");
+  canvas.GetTransformAs<engine::RectTransform>()->Stretch();
+
+  // Drawn first, so every other control sits on top of it.
+  SceneObject& tap = ui::Rect(rt, "TransparentBtn", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  tap.GetTransformAs<engine::RectTransform>()->Stretch();
+  tap.AddComponent<engine::Image>().color = Vec4(0);
+  tap.AddComponent<TransparentBtnHandler>().mmuih = &menu;
+
+  ui::Label(rt, "BestScoreTitle", canvas, {0.0f, 1.0f}, {190, -80}, {320, 70}, "BEST", 44,
+            engine::TextAlign::Left, kSoftText);
+  menu.bestScore = &ui::Label(rt, "BestScore", canvas, {0.0f, 1.0f}, {190, -150}, {320, 90}, "0",
+                              80, engine::TextAlign::Left);
+  ui::AppleIcon(rt, canvas, {1.0f, 1.0f}, {-230, -115}, 90);
+  menu.appleCountTxt = &ui::Label(rt, "AppleCount", canvas, {1.0f, 1.0f}, {-110, -115}, {180, 90},
+                                  "0", 64, engine::TextAlign::Left);
+
+  ui::Label(rt, "Title", canvas, {0.5f, 1.0f}, {0, -400}, {1000, 200}, "<b>PLANKRUN</b>", 150);
+  ui::Label(rt, "Subtitle", canvas, {0.5f, 1.0f}, {0, -530}, {1000, 80},
+            "grow the plank, cross the gap", 46, engine::TextAlign::Center, kSoftText);
+
+  SceneObject& settings =
+      ui::Panel(rt, "Settings", canvas, {0.5f, 0.0f}, {0, 820}, {760, 400}, kPanelColour);
+  settings.GetComponent<engine::Image>()->sprite = RoundedSprite(760, 400);
+  menu.musicBtn =
+      &ToggleRow(rt, settings, "MusicToggle", "Music", -75, menu, &MainMenuUIHandler::MusicToggle);
+  menu.soundBtn =
+      &ToggleRow(rt, settings, "SoundToggle", "Sound", -200, menu, &MainMenuUIHandler::SoundToggle);
+  menu.graphicsBtn = &ToggleRow(rt, settings, "GraphicsSettingToggle", "High graphics", -325, menu,
+                                &MainMenuUIHandler::GraphicsSettingToggle);
+
+  ui::TextButton(rt, "SceneChangerBtn", canvas, {0.5f, 0.0f}, {0, 500}, {560, 140}, kButtonColour,
+                 "<b>Levels</b>", 68, [m = engine::Ref<MainMenuUIHandler>(menu)] {
+                   if (!m) return;
+                   m->ButtonClickSound();
+                   m->SceneChangerBtn(kLevelSelectionSceneName);
+                 });
+  ui::Label(rt, "TapToPlay", canvas, {0.5f, 0.0f}, {0, 260}, {1000, 110}, "<b>tap to play</b>", 76);
+
+  SceneObject& fpsLabel = ui::Rect(rt, "FpsLabel", canvas, {0.0f, 0.0f}, {130, 40}, {240, 50});
+  auto& fpsText = fpsLabel.AddComponent<engine::TextLabel>();
+  fpsText.fontSize = 32;
+  fpsText.raycastTarget = false;
+  auto& fps = rt.CreateObject("FPSMeter").AddComponent<FPSMeter>();
+  fps.fpsMeter = &fpsText;
+  fps.showFpsMeter = false;  // a tool for us, not for players
+}
+
+}  // namespace plankrun
