@@ -26,6 +26,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CLI::PositiveNumber);
   app.add_flag("--report-first-frame", o.reportFirstFrame,
                "Print 'first_frame_ns N' (monotonic clock) once the first frame is drawn");
+  app.add_option("--promo-url", o.promoUrl,
+                 "Promotion catalogue address (http or https), or 'none' to turn promotion off "
+                 "(default: the bundled sample, served on the loopback interface)")
+      ->check([](const std::string& url) -> std::string {
+        if (url == "none" || url.starts_with("http://") || url.starts_with("https://")) return "";
+        return "expected an http or https address, or none";
+      });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

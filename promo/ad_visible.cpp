@@ -56,8 +56,15 @@ void AdVisible::OnEnable() {
 void AdVisible::OnUpdate() {
   if (!BubbleMovement) return;
   engine::Transform& t = GetTransform();
-  t.SetPosition(t.Position() + engine::Vec3(horizontalSpeed, verticalSpeed, 0));
-  const engine::Vec3 p = t.Position();
+  // Under a canvas scale the position read back is off by a rounding error, enough to cross an
+  // edge test early; the exact value is kept while nothing else has moved the bubble.
+  const engine::Vec3 now = t.Position();
+  const engine::Vec3 from = tracking && now == readBack ? exact : now;
+  exact = from + engine::Vec3(horizontalSpeed, verticalSpeed, 0);
+  t.SetPosition(exact);
+  readBack = t.Position();
+  tracking = true;
+  const engine::Vec3 p = exact;
   const auto margin = static_cast<float>(offset);
   if (p.x > screenWidth - margin || p.x < margin) horizontalSpeed = -horizontalSpeed;
   if (p.y > screenHeight - margin || p.y < margin) verticalSpeed = -verticalSpeed;

@@ -42,6 +42,9 @@ class AdVisible : public Singleton<AdVisible> {
   engine::RectTransform* selfRect = nullptr;  // this object's own transform
   float screenWidth = 0;
   float screenHeight = 0;
+  bool tracking = false;
+  engine::Vec3 exact{0};     // where the bubble is meant to be
+  engine::Vec3 readBack{0};  // what the transform reported right after it was put there
 };
 
 }  // namespace plankrun
