@@ -33,6 +33,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       app.add_subcommand("analytics", "Print the queued analytics events as JSON lines and exit");
   analytics->add_option("--data-dir", o.dataDir,
                         "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
+  app.add_option("--promo-url", o.promoUrl,
+                 "Promotion catalogue address (http or https), or 'none' to turn promotion off "
+                 "(default: the bundled sample, served on the loopback interface)")
+      ->check([](const std::string& url) -> std::string {
+        if (url == "none" || url.starts_with("http://") || url.starts_with("https://")) return "";
+        return "expected an http or https address, or none";
+      });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

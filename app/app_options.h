@@ -21,6 +21,7 @@ struct AppOptions {
   bool reportFirstFrame = false; // print the monotonic clock once the first frame is drawn
   std::string analyticsUrl;       // analytics collector; empty: events stay on the machine
   bool printAnalytics = false;   // `plankrun analytics`: print the queued events and exit
+  std::string promoUrl;          // promotion catalogue; empty: the bundled sample, "none": off
 };
 
 // Parses the command line; returns the exit code to stop with when it should not run.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/engine_setup.h"
+#include "app/sample_promo_server.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
@@ -16,6 +17,7 @@
 #include <SDL.h>
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
+#include "scenes/promo_services.h"
 #include "scenes/register_scenes.h"
 #include "sdk/analytics/durable_analytics.h"
 
@@ -37,6 +39,17 @@ void ReportFirstFrame(engine::Window* window) {
       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
   std::printf("first_frame_ns %lld\n", static_cast<long long>(ns.count()));
   std::fflush(stdout);
+}
+
+// The catalogue the services use: the one asked for, none, or the bundled sample served locally.
+void SetUpPromotion(const std::string& promoUrl, SamplePromoServer& sample) {
+  if (promoUrl == "none") {
+    SetPromoCatalogueUrl("");
+  } else if (!promoUrl.empty()) {
+    SetPromoCatalogueUrl(promoUrl);
+  } else if (sample.Start(PLANKRUN_PROMO_SAMPLE_DIR)) {
+    SetPromoCatalogueUrl(sample.CatalogueUrl());
+  }
 }
 
 bool LoadStartScene(engine::Runtime& rt, const std::string& scene) {
@@ -99,6 +112,8 @@ int RunGame(const AppOptions& options) {
     std::fprintf(stderr, "plankrun: cannot open a window (try --headless)\n");
     return 1;
   }
+  SamplePromoServer samplePromo;
+  SetUpPromotion(options.promoUrl, samplePromo);
   RegisterScenes(rt);
   if (!LoadStartScene(rt, options.scene)) return 1;
 
