@@ -7,11 +7,13 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "game/back_key.h"
 #include "game/background_music.h"
 #include "game/follow_target.h"
 #include "game/hide_after.h"
 #include "game/level_handler.h"
 #include "game/player_script.h"
+#include "game/track_camera.h"
 #include "game/track_objects.h"
 #include "scenes/environment.h"
 #include "scenes/runner_prefab.h"
@@ -108,12 +110,11 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   cam.fieldOfView = 52;
   cam.farClip = 900;
   camera.GetTransform().SetPosition(runner.GetTransform().Position() + kCameraOffset);
-  cam.LookAt(camera.GetTransform().Position() - kCameraOffset +
-             Vec3(0, 1.5f, kCameraLookAhead));
-  auto& follow = camera.AddComponent<FollowTarget>();
-  follow.target = &runner;
-  follow.offset = kCameraOffset;
-  follow.smoothing = 4.0f;
+  cam.LookAt(camera.GetTransform().Position() - kCameraOffset + Vec3(0, 1.5f, kCameraLookAhead));
+  auto& framing = camera.AddComponent<TrackCamera>();
+  framing.level = &level;
+  framing.runner = &runner;
+  framing.pillarTop = kPillarTopWorld;
 
   SceneObject& scenery = rt.Instantiate(env.scenery);
   auto& sceneryFollow = scenery.AddComponent<FollowTarget>();
@@ -144,6 +145,9 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   SceneObject& music = rt.CreateObject("LevelMusic");
   music.AddComponent<engine::AudioSource>().volume = 0.45f;
   music.AddComponent<BackgroundMusic>();
+
+  // Back leaves the level as its exit button will; until the level screen has one, it quits.
+  rt.CreateObject("BackKey").AddComponent<BackKey>();
 
   // Until the services outlive scene loads, every level scene holds its own.
   BuildServices(rt);
