@@ -73,6 +73,10 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
 
   SceneObject& instruction = ui::Rect(rt, "Instruction", canvas, {0.5f, 0.0f}, {0, 330}, {960, 200});
   instruction.tag = "Instruction";
+  // A dim band keeps the white hint readable over a bright sky.
+  auto& band = instruction.AddComponent<engine::Image>();
+  band.color = {0.0f, 0.0f, 0.0f, 0.35f};
+  band.raycastTarget = false;
   instruction.AddComponent<HideAfter>();  // until the level screen takes this over
   ui::Label(rt, "InstructionText", instruction, {0.5f, 0.5f}, {0, 0}, {960, 200},
             "Hold to grow the plank\nlet go to drop it", 56, engine::TextAlign::Center,

@@ -218,7 +218,7 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
     spike.tag = "GameOverSpike";
     engine::Mesh::Part blades[] = {
         PartAt(engine::Mesh::Cone(0.45f, 2.2f), Vec3(0, 1.1f, 0), engine::kIdentityRotation,
-               Vec3(1.0f), Vec4(0.85f, 0.85f, 0.9f, 1)),
+               Vec3(1.0f), env.spikeColour),
         PartAt(engine::Mesh::Box({1.8f, 0.12f, 0.12f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
                Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
         PartAt(engine::Mesh::Box({0.12f, 0.12f, 1.8f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
