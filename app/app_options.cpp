@@ -1,10 +1,28 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 namespace plankrun {
 
-std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
+namespace {
+
+// "WIDTHxHEIGHT", both from 1 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+    return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
+                                const std::string& sceneList) {
   CLI::App app{"Plankrun: hold to grow the plank, let go to drop it across the gap."};
   app.add_flag("--headless", o.headless, "Run without a window, audio or GPU, at a fixed frame time");
   app.add_option("--dt", o.dt, "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")
@@ -13,7 +31,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   app.add_option("--seed", o.seed, "Random seed, for a reproducible run (default: from the clock)");
   app.add_option("--data-dir", o.dataDir,
                  "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
-  app.add_option("--scene", o.scene, "Start scene, by build index or name (default 0)");
+  app.add_option("--scene", o.scene,
+                 "Start scene, by build index or name (default 0; listed below)");
   app.add_option("--input", o.inputScript, "Replay a script of timed input events (see README)")
       ->check(CLI::ExistingFile);
   app.add_option("--trace", o.tracePath, "Write one JSON line per engine and game event");
@@ -40,12 +59,29 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         if (url == "none" || url.starts_with("http://") || url.starts_with("https://")) return "";
         return "expected an http or https address, or none";
       });
+  std::string windowSize;
+  app.add_option("--window", windowSize,
+                 "Window size WIDTHxHEIGHT in screen coordinates (default 540x960)")
+      ->check([](const std::string& text) {
+        int w, h;
+        return ParseSize(text, w, h) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1080x1920";
+      });
+  app.add_flag("--uncapped", o.uncapped,
+               "In a window, draw frames as fast as they come instead of at the display's rate");
+  if (!sceneList.empty()) app.footer("Scenes (--scene INDEX or NAME):\n" + sceneList);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   o.printAnalytics = analytics->parsed();
+  for (const char* botOnly : {"--skill", "--runs"}) {
+    if (!o.autoplay && app.get_option(botOnly)->count() > 0) {
+      std::fprintf(stderr, "%s needs --autoplay: it sets how the bot plays\n", botOnly);
+      return 2;
+    }
+  }
+  if (!windowSize.empty()) ParseSize(windowSize, o.windowWidth, o.windowHeight);
   if (!o.screenshotPath.empty() && !o.frames) {
     std::fprintf(stderr, "--screenshot needs --frames N\n");
     return 2;

@@ -17,10 +17,11 @@
 namespace plankrun {
 
 bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::InputBackend> input,
-                   EngineSetup& out) {
+                   EngineSetup& out, const engine::WindowOptions& windowOptions,
+                   std::string* error) {
   std::unique_ptr<engine::RenderBackend> renderBackend;
   if (windowed) {
-    out.window = engine::Window::Create();
+    out.window = engine::Window::Create(windowOptions, error);
     if (!out.window) return false;
     if (!input) {
       auto sdl = std::make_unique<engine::SdlInputBackend>();

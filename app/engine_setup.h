@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/core/runtime.h"
+#include "engine/render/window.h"
 
 namespace engine {
-class Window;
 class InputBackend;
 }  // namespace engine
 
@@ -17,8 +17,10 @@ struct EngineSetup {
 };
 
 // `input` feeds the input system (a script, the bot, or null for the window's own input).
-// Returns false (with the reason logged) when a window was asked for and none could be made.
+// Returns false (with the reason logged and in *error) when a window was asked for and none could
+// be made.
 bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::InputBackend> input,
-                   EngineSetup& out);
+                   EngineSetup& out, const engine::WindowOptions& windowOptions = {},
+                   std::string* error = nullptr);
 
 }  // namespace plankrun

@@ -52,11 +52,23 @@ void SetUpPromotion(const std::string& promoUrl, SamplePromoServer& sample) {
   }
 }
 
+std::string ListScenes(const engine::Runtime& rt) {
+  std::string list;
+  for (const engine::SceneEntry& scene : rt.Scenes())
+    list += "  " + std::to_string(scene.buildIndex) + "  " + scene.name + "\n";
+  return list;
+}
+
 bool LoadStartScene(engine::Runtime& rt, const std::string& scene) {
   char* end = nullptr;
   long index = std::strtol(scene.c_str(), &end, 10);
-  if (!scene.empty() && end && *end == '\0') return rt.LoadSceneNow(static_cast<int>(index));
-  return rt.LoadSceneNow(scene);
+  const bool loaded = !scene.empty() && end && *end == '\0'
+                          ? rt.LoadSceneNow(static_cast<int>(index))
+                          : rt.LoadSceneNow(scene);
+  if (!loaded)
+    std::fprintf(stderr, "plankrun: no scene '%s'; the scenes are:\n%s", scene.c_str(),
+                 ListScenes(rt).c_str());
+  return loaded;
 }
 
 class TraceLog {
@@ -77,6 +89,12 @@ class TraceLog {
 };
 
 }  // namespace
+
+std::string SceneList() {
+  engine::Runtime rt;
+  RegisterScenes(rt);
+  return ListScenes(rt);
+}
 
 int RunGame(const AppOptions& options) {
   if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) return 1;
@@ -108,8 +126,14 @@ int RunGame(const AppOptions& options) {
   if (options.autoplay)
     bot = &rt.AddSubsystem(std::make_unique<AutoplayBot>(rt, *script, options.skill, options.runs));
   EngineSetup setup;
-  if (!InstallEngine(rt, !options.headless, std::move(input), setup)) {
-    std::fprintf(stderr, "plankrun: cannot open a window (try --headless)\n");
+  engine::WindowOptions windowOptions;
+  windowOptions.width = options.windowWidth;
+  windowOptions.height = options.windowHeight;
+  windowOptions.capFrames = !options.uncapped;
+  std::string windowError;
+  if (!InstallEngine(rt, !options.headless, std::move(input), setup, windowOptions, &windowError)) {
+    // The window has already said why on the log.
+    if (windowError.empty()) std::fprintf(stderr, "plankrun: cannot open a window\n");
     return 1;
   }
   SamplePromoServer samplePromo;
@@ -139,6 +163,7 @@ int RunGame(const AppOptions& options) {
     }
     rt.Frame(dt);
     ++frame;
+    if (rt.QuitRequested()) break;
     if (window) {
       if (!options.screenshotPath.empty() && options.frames && frame == *options.frames &&
           !window->SaveScreenshot(options.screenshotPath))

@@ -1,11 +1,13 @@
 #include "app/analytics_command.h"
+#include <string>
+
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "engine/storage/preference_store.h"
 
 int main(int argc, char** argv) {
   plankrun::AppOptions options;
-  if (auto code = plankrun::ParseOptions(argc, argv, options)) return *code;
+  if (auto code = plankrun::ParseOptions(argc, argv, options, plankrun::SceneList())) return *code;
   if (options.printAnalytics)
     return plankrun::PrintQueuedAnalytics(options.dataDir.empty()
                                               ? engine::PreferenceStore::DefaultDataDir()

@@ -32,12 +32,13 @@ engine::Prefab Scenery(Vec4 near, Vec4 far, float peakHeight, bool pointed, std:
               const float z = -200.0f + i * 16.0f + random.Range(-5.0f, 5.0f);
               const float h = peakHeight * random.Range(0.5f, 1.0f) * (back ? 1.4f : 1.0f);
               const float r = random.Range(14.0f, 24.0f) * (back ? 1.5f : 1.0f);
-              // Far away and under fog: a coarse tessellation looks the same and costs less to draw.
-              auto mesh = pointed ? engine::Mesh::Cone(1.0f, 1.0f, 12)
-                                  : engine::Mesh::Sphere(1.0f, 12, 8);
+              // Far away and under fog: a coarse tessellation looks the same and costs less to
+              // draw.
+              auto mesh =
+                  pointed ? engine::Mesh::Cone(1.0f, 1.0f, 12) : engine::Mesh::Sphere(1.0f, 12, 8);
               parts.push_back(PartAt(mesh, Vec3(x, -40.0f + (pointed ? h * 0.5f : 0.0f), z),
-                                     engine::kIdentityRotation,
-                                     Vec3(r, pointed ? h : h * 0.9f, r), back ? far : near));
+                                     engine::kIdentityRotation, Vec3(r, pointed ? h : h * 0.9f, r),
+                                     back ? far : near));
             }
             // The sea of fog the pillars rise from.
             parts.push_back(PartAt(engine::Mesh::Plane({700.0f, 700.0f}), Vec3(0, -38.0f, 0),
@@ -111,67 +112,81 @@ std::shared_ptr<engine::SkyboxMaterial> Sky(Vec3 zenith, Vec3 horizon, Vec3 grou
   return s;
 }
 
+// One entry per environment, in menu order. Each keeps the runner (orange), the plank, the centre
+// ring, the spike and the apples (red) apart from its own sky, fog and scenery.
 std::array<Environment, kEnvironmentCount> MakeEnvironments() {
-  std::array<Environment, kEnvironmentCount> e;
-
-  e[0].name = "Meadow Morning";
-  e[0].skybox = Sky({0.18f, 0.42f, 0.85f}, {0.78f, 0.88f, 0.97f}, {0.55f, 0.62f, 0.55f},
-                    {0.4f, 0.5f, 0.75f}, 2.5f, {1.0f, 0.97f, 0.85f}, 0);
-  e[0].fog = {true, {0.78f, 0.88f, 0.97f}, 60.0f, 260.0f};
-  e[0].lightColour = {1.0f, 0.96f, 0.88f};
-  e[0].pillarColour = {0.55f, 0.42f, 0.30f, 1};
-  e[0].pillarTopColour = {0.35f, 0.72f, 0.30f, 1};
-  e[0].plankColour = {0.80f, 0.60f, 0.35f, 1};
-  e[0].accentColour = {1.0f, 0.85f, 0.25f, 1};
-  e[0].scenery = Scenery({0.38f, 0.62f, 0.40f, 1}, {0.55f, 0.70f, 0.80f, 1}, 40, false, 11);
-  e[0].ambientEffect = Ambient({{1, 1, 0.85f, 0.8f}, {1, 1, 1, 0}, 0.12f, 0.6f, 14, 5, {0, 0.2f, 0},
-                                true});
-  e[0].profile = Profile(0.6f, 0.1f, 1.05f, 1.1f, {1.0f, 0.99f, 0.96f}, 0.2f);
-
-  e[1].name = "Amber Dusk";
-  e[1].skybox = Sky({0.22f, 0.16f, 0.42f}, {1.0f, 0.55f, 0.28f}, {0.25f, 0.14f, 0.16f},
-                    {-0.2f, 0.12f, 0.97f}, 4.0f, {1.0f, 0.75f, 0.4f}, 0);
-  e[1].fog = {true, {0.85f, 0.48f, 0.32f}, 50.0f, 230.0f};
-  e[1].lightColour = {1.0f, 0.70f, 0.45f};
-  e[1].lightEuler = {25.0f, 20.0f, 0.0f};
-  e[1].pillarColour = {0.45f, 0.22f, 0.20f, 1};
-  e[1].pillarTopColour = {0.95f, 0.62f, 0.30f, 1};
-  e[1].plankColour = {0.60f, 0.38f, 0.25f, 1};
-  e[1].accentColour = {1.0f, 0.45f, 0.2f, 1};
-  e[1].scenery = Scenery({0.40f, 0.20f, 0.25f, 1}, {0.60f, 0.32f, 0.35f, 1}, 55, true, 23);
-  e[1].ambientEffect = Ambient({{1, 0.6f, 0.2f, 1}, {1, 0.2f, 0.1f, 0}, 0.15f, 1.2f, 18, 3.5f,
-                                {0, 0.8f, 0}, true});
-  e[1].profile = Profile(0.9f, 0.0f, 1.1f, 1.2f, {1.0f, 0.92f, 0.85f}, 0.35f);
-
-  e[2].name = "Frost Peaks";
-  e[2].skybox = Sky({0.35f, 0.55f, 0.85f}, {0.82f, 0.89f, 0.98f}, {0.70f, 0.78f, 0.88f},
-                    {0.2f, 0.35f, 0.9f}, 2.0f, {1.0f, 1.0f, 0.95f}, 0);
-  e[2].fog = {true, {0.80f, 0.87f, 0.96f}, 50.0f, 230.0f};
-  e[2].lightColour = {0.92f, 0.96f, 1.0f};
-  e[2].pillarColour = {0.55f, 0.68f, 0.80f, 1};
-  e[2].pillarTopColour = {0.96f, 0.98f, 1.0f, 1};
-  e[2].plankColour = {0.62f, 0.50f, 0.42f, 1};
-  e[2].accentColour = {0.45f, 0.85f, 1.0f, 1};
-  e[2].scenery = Scenery({0.62f, 0.74f, 0.88f, 1}, {0.50f, 0.62f, 0.80f, 1}, 80, true, 37);
-  e[2].ambientEffect = Ambient({{1, 1, 1, 0.9f}, {1, 1, 1, 0}, 0.16f, 0.5f, 40, 6,
-                                {0.4f, -1.5f, 0}, false});
-  e[2].profile = Profile(0.2f, -0.2f, 1.12f, 0.95f, {0.95f, 0.98f, 1.05f}, 0.2f);
-
-  e[3].name = "Starlight Drift";
-  e[3].skybox = Sky({0.02f, 0.02f, 0.08f}, {0.12f, 0.10f, 0.30f}, {0.03f, 0.02f, 0.06f},
-                    {-0.4f, 0.3f, 0.85f}, 1.2f, {0.85f, 0.9f, 1.0f}, 0.004f);
-  e[3].fog = {true, {0.08f, 0.06f, 0.20f}, 40.0f, 220.0f};
-  e[3].lightColour = {0.65f, 0.70f, 1.0f};
-  e[3].lightIntensity = 1.1f;
-  e[3].pillarColour = {0.30f, 0.24f, 0.55f, 1};
-  e[3].pillarTopColour = {0.30f, 0.95f, 0.90f, 1};
-  e[3].plankColour = {0.85f, 0.35f, 0.85f, 1};
-  e[3].accentColour = {0.4f, 1.0f, 0.9f, 1};
-  e[3].scenery = Scenery({0.14f, 0.10f, 0.28f, 1}, {0.10f, 0.08f, 0.22f, 1}, 60, false, 41);
-  e[3].ambientEffect = Ambient({{0.5f, 1, 0.8f, 1}, {0.3f, 0.6f, 1, 0}, 0.14f, 0.4f, 20, 5,
-                                {0, 0.1f, 0}, true});
-  e[3].profile = Profile(1.1f, 0.3f, 1.1f, 1.2f, {0.95f, 0.95f, 1.05f}, 0.35f);
-  return e;
+  return {{
+      {
+          // A clear, warm morning over green hills: blue sky, no winter haze.
+          .name = "Meadow Morning",
+          .skybox = Sky({0.12f, 0.36f, 0.82f}, {0.62f, 0.78f, 0.95f}, {0.40f, 0.55f, 0.30f},
+                        {0.4f, 0.5f, 0.75f}, 2.5f, {1.0f, 0.95f, 0.75f}, 0),
+          .fog = {true, {0.70f, 0.82f, 0.72f}, 90.0f, 320.0f},
+          .lightColour = {1.0f, 0.94f, 0.82f},
+          .pillarColour = {0.55f, 0.40f, 0.26f, 1},
+          .pillarTopColour = {0.35f, 0.72f, 0.30f, 1},
+          .plankColour = {0.80f, 0.60f, 0.35f, 1},
+          .accentColour = {1.0f, 0.85f, 0.15f, 1},
+          .spikeColour = {0.30f, 0.30f, 0.36f, 1},
+          .scenery = Scenery({0.30f, 0.58f, 0.28f, 1}, {0.36f, 0.56f, 0.34f, 1}, 40, false, 11),
+          .ambientEffect = Ambient(
+              {{1, 1, 0.7f, 0.8f}, {1, 1, 0.9f, 0}, 0.12f, 0.6f, 14, 5, {0, 0.2f, 0}, true}),
+          .profile = Profile(0.5f, 0.05f, 1.1f, 1.2f, {1.0f, 0.99f, 0.94f}, 0.2f),
+      },
+      {
+          // Dusk under a violet sky: the warm light is on the track, the hills are cool
+          // silhouettes, so the orange runner stands out.
+          .name = "Amber Dusk",
+          .skybox = Sky({0.16f, 0.12f, 0.38f}, {0.92f, 0.52f, 0.42f}, {0.18f, 0.12f, 0.24f},
+                        {-0.2f, 0.12f, 0.97f}, 4.0f, {1.0f, 0.75f, 0.4f}, 0),
+          .fog = {true, {0.42f, 0.30f, 0.50f}, 50.0f, 230.0f},
+          .lightColour = {1.0f, 0.78f, 0.55f},
+          .lightEuler = {25.0f, 20.0f, 0.0f},
+          .pillarColour = {0.30f, 0.20f, 0.32f, 1},
+          .pillarTopColour = {0.95f, 0.70f, 0.35f, 1},
+          .plankColour = {0.50f, 0.34f, 0.24f, 1},
+          .accentColour = {0.35f, 0.95f, 0.85f, 1},
+          .spikeColour = {0.82f, 0.84f, 0.92f, 1},
+          .scenery = Scenery({0.24f, 0.16f, 0.34f, 1}, {0.32f, 0.22f, 0.42f, 1}, 55, true, 23),
+          .ambientEffect = Ambient(
+              {{1, 0.7f, 0.3f, 1}, {1, 0.4f, 0.2f, 0}, 0.15f, 1.2f, 18, 3.5f, {0, 0.8f, 0}, true}),
+          .profile = Profile(0.8f, 0.0f, 1.1f, 1.1f, {1.0f, 0.95f, 0.92f}, 0.35f),
+      },
+      {
+          // Snow and ice: bright and cold, so the marks on it are dark and saturated.
+          .name = "Frost Peaks",
+          .skybox = Sky({0.35f, 0.55f, 0.85f}, {0.82f, 0.89f, 0.98f}, {0.70f, 0.78f, 0.88f},
+                        {0.2f, 0.35f, 0.9f}, 2.0f, {1.0f, 1.0f, 0.95f}, 0),
+          .fog = {true, {0.80f, 0.87f, 0.96f}, 50.0f, 230.0f},
+          .lightColour = {0.92f, 0.96f, 1.0f},
+          .pillarColour = {0.40f, 0.52f, 0.66f, 1},
+          .pillarTopColour = {0.90f, 0.95f, 1.0f, 1},
+          .plankColour = {0.55f, 0.38f, 0.26f, 1},
+          .accentColour = {0.85f, 0.10f, 0.55f, 1},
+          .spikeColour = {0.18f, 0.20f, 0.30f, 1},
+          .scenery = Scenery({0.62f, 0.74f, 0.88f, 1}, {0.50f, 0.62f, 0.80f, 1}, 80, true, 37),
+          .ambientEffect =
+              Ambient({{1, 1, 1, 0.9f}, {1, 1, 1, 0}, 0.16f, 0.5f, 40, 6, {0.4f, -1.5f, 0}, false}),
+          .profile = Profile(0.2f, -0.2f, 1.12f, 0.95f, {0.95f, 0.98f, 1.05f}, 0.2f),
+      },
+      {
+          .name = "Starlight Drift",
+          .skybox = Sky({0.02f, 0.02f, 0.08f}, {0.12f, 0.10f, 0.30f}, {0.03f, 0.02f, 0.06f},
+                        {-0.4f, 0.3f, 0.85f}, 1.2f, {0.85f, 0.9f, 1.0f}, 0.004f),
+          .fog = {true, {0.08f, 0.06f, 0.20f}, 40.0f, 220.0f},
+          .lightColour = {0.65f, 0.70f, 1.0f},
+          .lightIntensity = 1.1f,
+          .pillarColour = {0.30f, 0.24f, 0.55f, 1},
+          .pillarTopColour = {0.30f, 0.95f, 0.90f, 1},
+          .plankColour = {0.85f, 0.35f, 0.85f, 1},
+          .accentColour = {1.0f, 0.85f, 0.3f, 1},
+          .spikeColour = {0.85f, 0.85f, 0.95f, 1},
+          .scenery = Scenery({0.14f, 0.10f, 0.28f, 1}, {0.10f, 0.08f, 0.22f, 1}, 60, false, 41),
+          .ambientEffect = Ambient(
+              {{0.5f, 1, 0.8f, 1}, {0.3f, 0.6f, 1, 0}, 0.14f, 0.4f, 20, 5, {0, 0.1f, 0}, true}),
+          .profile = Profile(1.1f, 0.3f, 1.1f, 1.2f, {0.95f, 0.95f, 1.05f}, 0.35f),
+      },
+  }};
 }
 
 }  // namespace

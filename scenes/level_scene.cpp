@@ -7,11 +7,13 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "game/back_key.h"
 #include "game/background_music.h"
 #include "game/follow_target.h"
 #include "game/hide_after.h"
 #include "game/level_handler.h"
 #include "game/player_script.h"
+#include "game/track_camera.h"
 #include "game/track_objects.h"
 #include "scenes/environment.h"
 #include "scenes/runner_prefab.h"
@@ -71,6 +73,10 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
 
   SceneObject& instruction = ui::Rect(rt, "Instruction", canvas, {0.5f, 0.0f}, {0, 330}, {960, 200});
   instruction.tag = "Instruction";
+  // A dim band keeps the white hint readable over a bright sky.
+  auto& band = instruction.AddComponent<engine::Image>();
+  band.color = {0.0f, 0.0f, 0.0f, 0.35f};
+  band.raycastTarget = false;
   instruction.AddComponent<HideAfter>();  // until the level screen takes this over
   ui::Label(rt, "InstructionText", instruction, {0.5f, 0.5f}, {0, 0}, {960, 200},
             "Hold to grow the plank\nlet go to drop it", 56, engine::TextAlign::Center,
@@ -108,12 +114,11 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   cam.fieldOfView = 52;
   cam.farClip = 900;
   camera.GetTransform().SetPosition(runner.GetTransform().Position() + kCameraOffset);
-  cam.LookAt(camera.GetTransform().Position() - kCameraOffset +
-             Vec3(0, 1.5f, kCameraLookAhead));
-  auto& follow = camera.AddComponent<FollowTarget>();
-  follow.target = &runner;
-  follow.offset = kCameraOffset;
-  follow.smoothing = 4.0f;
+  cam.LookAt(camera.GetTransform().Position() - kCameraOffset + Vec3(0, 1.5f, kCameraLookAhead));
+  auto& framing = camera.AddComponent<TrackCamera>();
+  framing.level = &level;
+  framing.runner = &runner;
+  framing.pillarTop = kPillarTopWorld;
 
   SceneObject& scenery = rt.Instantiate(env.scenery);
   auto& sceneryFollow = scenery.AddComponent<FollowTarget>();
@@ -144,6 +149,9 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   SceneObject& music = rt.CreateObject("LevelMusic");
   music.AddComponent<engine::AudioSource>().volume = 0.45f;
   music.AddComponent<BackgroundMusic>();
+
+  // Back leaves the level as its exit button will; until the level screen has one, it quits.
+  rt.CreateObject("BackKey").AddComponent<BackKey>();
 
   BuildLevelScreen(rt, level);
   // Until the services outlive scene loads, every level scene holds its own. After the level

@@ -26,6 +26,9 @@ using engine::Vec3;
 using engine::Vec4;
 using namespace layout;
 
+constexpr float kTopSlabThickness = 0.3f;
+constexpr float kPlankLookLift = 0.1f;  // of the plank's thickness: 0.025 units above its collider
+
 SceneObject& Child(Runtime& rt, const char* name, SceneObject& parent, Vec3 local = Vec3(0.0f)) {
   SceneObject& o = rt.CreateObject(name, &parent.GetTransform());
   o.GetTransform().SetLocalPosition(local);
@@ -103,7 +106,10 @@ void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment
   plank.SetLayer(kLayerPlank);
   // Everything hangs below the hinge line (towards the front while it stands), so the plank
   // tips forward and lies flush with the pillar tops.
-  SceneObject& body = Child(rt, "PlankBody", plank, {0, -0.5f, 0.5f});
+  // The look stands a hair above the collider: a plank lying flush would share its top face with
+  // the pillar tops and flicker where the two overlap.
+  SceneObject& body = Child(rt, "PlankBody", plank, {0, -0.5f + kPlankLookLift * 0.5f, 0.5f});
+  body.GetTransform().SetLocalScale({1, 1 + kPlankLookLift, 1});
   AddMesh(body, engine::Mesh::Box(), env.plankColour);
   body.SetActive(false);
   SceneObject& half1 = PlankHalf(rt, plank, "PlankHalf1", 0.0f, env.plankColour);
@@ -178,13 +184,15 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
   BuildMount(rt, pillar, width, env);
   BuildDecoration(rt, pillar, width, env);
 
+  // The body stops inside the top slab, so the slab's top is the only face at the top.
   SceneObject& look = Child(rt, "PillarLook", pillar);
   engine::Mesh::Part parts[] = {
-      PartAt(engine::Mesh::Box({width, kPillarDepth, width}), Vec3(0, bodyCentre, 0),
-             engine::kIdentityRotation, Vec3(1.0f), env.pillarColour),
-      PartAt(engine::Mesh::Box({width + 0.1f, 0.3f, width + 0.1f}),
-             Vec3(0, kPillarTopLocal - 0.15f, 0), engine::kIdentityRotation, Vec3(1.0f),
-             env.pillarTopColour),
+      PartAt(engine::Mesh::Box({width, kPillarDepth - kTopSlabThickness, width}),
+             Vec3(0, bodyCentre - kTopSlabThickness * 0.5f, 0), engine::kIdentityRotation,
+             Vec3(1.0f), env.pillarColour),
+      PartAt(engine::Mesh::Box({width + 0.1f, kTopSlabThickness, width + 0.1f}),
+             Vec3(0, kPillarTopLocal - kTopSlabThickness * 0.5f, 0), engine::kIdentityRotation,
+             Vec3(1.0f), env.pillarTopColour),
   };
   AddMesh(look, engine::Mesh::Merge(parts), Vec4(1.0f));
   look.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
@@ -210,7 +218,7 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
     spike.tag = "GameOverSpike";
     engine::Mesh::Part blades[] = {
         PartAt(engine::Mesh::Cone(0.45f, 2.2f), Vec3(0, 1.1f, 0), engine::kIdentityRotation,
-               Vec3(1.0f), Vec4(0.85f, 0.85f, 0.9f, 1)),
+               Vec3(1.0f), env.spikeColour),
         PartAt(engine::Mesh::Box({1.8f, 0.12f, 0.12f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
                Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
         PartAt(engine::Mesh::Box({0.12f, 0.12f, 1.8f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,

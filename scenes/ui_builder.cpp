@@ -1,5 +1,7 @@
 #include "scenes/ui_builder.h"
 
+#include "engine/ui/canvas_scaler.h"
+
 namespace plankrun::ui {
 
 using engine::RectTransform;
@@ -8,6 +10,8 @@ using engine::SceneObject;
 SceneObject& Canvas(engine::Runtime& rt, const char* name, int sortOrder) {
   SceneObject& o = rt.CreateObject<RectTransform>(name);
   o.AddComponent<engine::Canvas>().sortOrder = sortOrder;
+  // Every screen is laid out on the 1080 x 1920 reference and kept whole at any window shape.
+  o.AddComponent<engine::CanvasScaler>();
   return o;
 }
 

@@ -35,7 +35,7 @@ for scene in 2 3 4 5; do
     exit 1
   fi
   ./build/app/plankrun --scene "$scene" --autoplay --seed "$seed" --dt "$dt" --frames "$frame" \
-    --data-dir "$work/shot-$scene" --screenshot "$out/level-$scene.png" >/dev/null 2>"$work/err" ||
+    --uncapped --data-dir "$work/shot-$scene" --screenshot "$out/level-$scene.png" >/dev/null 2>"$work/err" ||
     { echo "screenshots: level $scene failed:" >&2; cat "$work/err" >&2; exit 1; }
   echo "screenshots: $out/level-$scene.png (frame $frame)"
 done

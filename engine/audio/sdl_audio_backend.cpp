@@ -2,13 +2,35 @@
 
 #include <algorithm>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace engine {
 namespace {
 constexpr int kDeviceRate = 48000;
 constexpr Uint16 kDeviceBufferFrames = 1024;  // about 21 ms: short enough for a button click
+
+#if defined(__linux__) && !defined(__ANDROID__)
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints a page of errors to the terminal when there is no sound card; a missing device is
+// already logged in one line, so its own messages are silenced (when SDL uses ALSA at all).
+void SilenceAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&IgnoreAlsaMessage);
+}
+#else
+void SilenceAlsa() {}
+#endif
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

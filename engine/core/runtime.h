@@ -112,6 +112,7 @@ class Runtime {
   // ---- scenes ----
   void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
   const SceneEntry* FindScene(int buildIndex) const;
+  const std::deque<SceneEntry>& Scenes() const { return scenes_; }  // in registration order
   const SceneEntry* FindScene(std::string_view name) const;
   // Takes effect at the end of the current frame. An unregistered scene logs an error and loads
   // nothing. Returns whether the request was accepted.
@@ -132,6 +133,9 @@ class Runtime {
   void SetTimeScale(float scale) { time_.scale = scale < 0 ? 0 : scale; }
   bool InPhysicsStep() const { return inPhysicsStep_; }
   int PhysicsStepsLastFrame() const { return physicsStepsLastFrame_; }
+  // The game asks to end (the back key on the first screen); the app's loop stops after the frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
 
   // ---- subsystems ----
   template <class T>
@@ -210,6 +214,7 @@ class Runtime {
   bool inPhysicsStep_ = false;
   bool inFrame_ = false;
   int physicsStepsLastFrame_ = 0;
+  bool quitRequested_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order; destroyed slots are null until Compact

@@ -83,6 +83,9 @@ bool Input::GetKey(Key key) {
 bool Input::GetKeyDown(Key key) {
   return Valid(key) && Current().keyDown[Index(key)];
 }
+bool Input::GetBackDown() {
+  return GetKeyDown(Key::Escape);  // the SDL backend reports the phone's back key as Escape
+}
 bool Input::GetKeyUp(Key key) {
   return Valid(key) && Current().keyUp[Index(key)];
 }

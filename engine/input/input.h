@@ -74,6 +74,9 @@ class Input {
   static bool GetPointerDown();  // went down this frame
   static bool GetPointerUp();    // went up this frame
   static Vec2 PointerPosition();
+  // The platform's "back": Escape on a desktop, the back key on a phone. True on the frame it
+  // went down.
+  static bool GetBackDown();
 
  private:
   static const InputState& Current();

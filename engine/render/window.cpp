@@ -5,7 +5,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -18,6 +20,39 @@ constexpr int kGlMinor = 0;
 constexpr int kDepthBits = 24;
 constexpr int kColourBits = 8;
 constexpr std::size_t kBytesPerPixel = 4;
+constexpr int kFallbackRefreshRate = 60;
+constexpr double kCapSlack = 0.98;
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// On a desktop Linux without X11 or Wayland, SDL would quietly fall back to its offscreen driver
+// and the game would run where nobody can see it.
+bool NoDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return !EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY");
+#else
+  return false;
+#endif
+}
+
+bool InvisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || EnvSet("SDL_VIDEODRIVER")) return false;
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+constexpr const char* kNoDisplay =
+    "no display found (DISPLAY and WAYLAND_DISPLAY are not set, or none answered); "
+    "run with --headless, or with SDL_VIDEODRIVER=offscreen to draw off screen";
+
+std::unique_ptr<Window> Refuse(const char* message, std::string* error) {
+  Log::Error(std::string("Window: ") + message);
+  if (error) *error = message;
+  return nullptr;
+}
 
 std::unique_ptr<Window> Fail(const std::string& what, std::string* error) {
   const std::string message = what + ": " + SDL_GetError();
@@ -31,8 +66,15 @@ std::unique_ptr<Window> Fail(const std::string& what, std::string* error) {
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
   // Ask SDL for an EGL-made ES context on X11 too; the renderer calls libGLESv2 directly.
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // The phone's back key arrives as a key press instead of closing the app behind the game.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (NoDisplay()) return Refuse(kNoDisplay, error);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return Fail("SDL video could not start", error);
+  if (InvisibleDriver()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return Refuse(kNoDisplay, error);
+  }
 
   std::unique_ptr<Window> w(new Window());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -56,6 +98,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     return Fail("OpenGL ES context could not be made current", error);
   if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
     Log::Info(std::string("Window: vsync unavailable: ") + SDL_GetError());
+  w->capFrames_ = options.capFrames;
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(w->window_), 0), &mode) == 0 &&
+      mode.refresh_rate > 0)
+    w->refreshRate_ = mode.refresh_rate;
+  else
+    w->refreshRate_ = kFallbackRefreshRate;
   w->UpdateDrawableSize();
   Log::Info(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -125,9 +174,22 @@ void Window::PumpEvents() {
 
 void Window::SwapBuffers() {
   SDL_GL_SwapWindow(window_);
+  if (!capFrames_) return;
+  using Clock = std::chrono::steady_clock;
+  // A shade shorter than the refresh interval: with a working vsync the swap already waits and
+  // this never sleeps, so it cannot make the game miss a refresh.
+  const auto interval = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(kCapSlack / refreshRate_));
+  const auto now = Clock::now();
+  // A frame that ran late starts a new schedule instead of being followed by a burst.
+  if (nextFrame_ < now - interval) nextFrame_ = now;
+  if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+  nextFrame_ += interval;
 }
 
-void Window::Finish() { glFinish(); }
+void Window::Finish() {
+  glFinish();
+}
 
 std::vector<std::uint8_t> Window::ReadPixels() const {
   const int w = drawableWidth_, h = drawableHeight_;

@@ -9,6 +9,7 @@
 //     runtime.Frame(dt);
 //     window->SwapBuffers();
 //   }
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ struct WindowOptions {
   int height = 960;
   bool resizable = true;
   bool vsync = true;
+  // Holds each frame to the display's refresh rate when vsync does not (a phone's battery, a
+  // desktop's cores); off for tools that want frames as fast as they come.
+  bool capFrames = true;
 };
 
 class Window {
@@ -33,7 +37,8 @@ class Window {
   using EventHandler = std::function<void(const SDL_Event&)>;
 
   // nullptr when SDL, the window or the GL context cannot be made; the reason is logged and
-  // written to *error.
+  // written to *error. With no display and no SDL_VIDEODRIVER chosen, it refuses rather than
+  // fall back to an invisible window.
   static std::unique_ptr<Window> Create(const WindowOptions& options = {},
                                         std::string* error = nullptr);
   ~Window();
@@ -54,7 +59,10 @@ class Window {
   int DrawableWidth() const { return drawableWidth_; }
   int DrawableHeight() const { return drawableHeight_; }
 
+  // Shows the frame; with capFrames, then waits out the rest of the refresh interval if the swap
+  // came back early (no vsync, or one the driver ignores).
   void SwapBuffers();
+  int RefreshRate() const { return refreshRate_; }  // Hz; 60 when the display does not say
   // Waits until the GPU has finished everything drawn so far.
   void Finish();
   // The default framebuffer as RGBA8, top row first (call after drawing, before SwapBuffers).
@@ -80,6 +88,9 @@ class Window {
   bool minimized_ = false;
   bool justRestored_ = false;
   int drawableWidth_ = 0, drawableHeight_ = 0;
+  bool capFrames_ = true;
+  int refreshRate_ = 60;
+  std::chrono::steady_clock::time_point nextFrame_{};
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/screen.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -41,12 +42,14 @@ void Canvas::FitToScreen(int width, int height) {
   if (!rt || width <= 0 || height <= 0) return;
   // A canvas nested in another one keeps the place its parent gives it.
   if (rt->Parent() && Canvas::Of(rt->Parent()->Object())) return;
-  if (width == fittedWidth_ && height == fittedHeight_ && match == fittedMatch_) return;
+  float scale = match == CanvasMatch::Width ? static_cast<float>(width) / kReferenceWidth
+                                            : static_cast<float>(height) / kReferenceHeight;
+  if (const auto* scaler = Object().GetComponent<CanvasScaler>())
+    scale = scaler->ScaleFor(width, height);
+  if (width == fittedWidth_ && height == fittedHeight_ && scale == scale_) return;
   fittedWidth_ = width;
   fittedHeight_ = height;
-  fittedMatch_ = match;
-  scale_ = match == CanvasMatch::Width ? static_cast<float>(width) / kReferenceWidth
-                                       : static_cast<float>(height) / kReferenceHeight;
+  scale_ = scale;
   const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
   rt->SetLocalScale(Vec3(scale_, scale_, 1));
   rt->SetLocalRotation(kIdentityRotation);

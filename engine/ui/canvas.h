@@ -5,6 +5,7 @@
 //
 // The scale matches the width by default (scale = screen width / 1080): a layout keeps its
 // horizontal proportions on every phone and gains or loses height on taller or shorter screens.
+// A CanvasScaler on the same object replaces that rule with its own.
 // Canvases draw in ascending sortOrder, ties in hierarchy order; a disabled canvas (or one on an
 // inactive object) draws nothing and receives no clicks.
 #include "engine/core/component.h"
@@ -40,7 +41,6 @@ class Canvas : public Component {
   float scale_ = 1;
   int fittedWidth_ = 0;
   int fittedHeight_ = 0;
-  CanvasMatch fittedMatch_ = CanvasMatch::Width;
   UiSystem* system_ = nullptr;
 };
 

@@ -1,0 +1,21 @@
+#include "game/back_key.h"
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/trace.h"
+#include "engine/input/input.h"
+
+namespace plankrun {
+
+void BackKey::OnUpdate() {
+  if (!engine::Input::GetBackDown()) return;
+  engine::Trace::Event("back", {{"scene", GetRuntime().ActiveSceneName()}});
+  if (action) {
+    action();
+    return;
+  }
+  engine::Log::Info("Back: quitting");
+  GetRuntime().RequestQuit();
+}
+
+}  // namespace plankrun
