@@ -17,6 +17,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "scenes/register_scenes.h"
+#include "scenes/services.h"
 
 namespace plankrun {
 namespace {
@@ -41,7 +42,12 @@ void ReportFirstFrame(engine::Window* window) {
 bool LoadStartScene(engine::Runtime& rt, const std::string& scene) {
   char* end = nullptr;
   long index = std::strtol(scene.c_str(), &end, 10);
-  if (!scene.empty() && end && *end == '\0') return rt.LoadSceneNow(static_cast<int>(index));
+  const bool byIndex = !scene.empty() && end && *end == '\0';
+  const engine::SceneEntry* entry =
+      byIndex ? rt.FindScene(static_cast<int>(index)) : rt.FindScene(scene);
+  // The boot scene makes the services; a game started elsewhere gets them first.
+  if (entry && entry->buildIndex != 0) EnsureServices(rt);
+  if (byIndex) return rt.LoadSceneNow(static_cast<int>(index));
   return rt.LoadSceneNow(scene);
 }
 

@@ -15,7 +15,6 @@
 #include "game/track_objects.h"
 #include "scenes/environment.h"
 #include "scenes/runner_prefab.h"
-#include "scenes/services.h"
 #include "scenes/track_layout.h"
 #include "scenes/track_prefabs.h"
 #include "scenes/ui_builder.h"
@@ -145,8 +144,6 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   music.AddComponent<engine::AudioSource>().volume = 0.45f;
   music.AddComponent<BackgroundMusic>();
 
-  // Until the services outlive scene loads, every level scene holds its own.
-  BuildServices(rt);
   BuildLevelScreen(rt, level);
 }
 

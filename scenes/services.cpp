@@ -1,11 +1,22 @@
 #include "scenes/services.h"
 
+#include "flow/dont_destroy_on_reload.h"
+#include "scenes/scene_fader.h"
+
 namespace plankrun {
 
 engine::SceneObject& BuildServices(engine::Runtime& rt) {
-  engine::SceneObject& services = rt.CreateObject("Services");
+  engine::SceneObject& services = rt.CreateObject(kServicesName);
+  services.AddComponent<DontDestroyOnReload>();
   // Each service adds its components here, one call per service.
   return services;
+}
+
+engine::SceneObject& EnsureServices(engine::Runtime& rt) {
+  if (engine::SceneObject* existing = rt.FindByName(kServicesName)) return *existing;
+  engine::Runtime::BuildScope build(rt);
+  BuildSceneFader(rt);
+  return BuildServices(rt);
 }
 
 }  // namespace plankrun

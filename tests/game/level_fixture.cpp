@@ -8,6 +8,7 @@
 #include "engine/core/trace.h"
 #include "engine/physics/collider.h"
 #include "scenes/register_scenes.h"
+#include "scenes/services.h"
 
 namespace plankrun {
 
@@ -48,6 +49,7 @@ void LevelTest::OnTrace(void* self, const nlohmann::json& line) {
 void LevelTest::LoadLevel(std::uint64_t seed, std::initializer_list<std::string_view> templates,
                           int buildIndex) {
   engine::Random::Global().Seed(seed);
+  EnsureServices(Rt());  // as the app does when the game starts at a level
   ASSERT_TRUE(Rt().LoadSceneNow(buildIndex));
   if (templates.size() == 0) return;
   // The pillars are built on the first frame, so the list can still be narrowed here.

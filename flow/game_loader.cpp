@@ -1,0 +1,15 @@
+#include "flow/game_loader.h"
+
+#include "engine/core/runtime.h"
+
+namespace plankrun {
+
+void GameLoader::OnStart() {
+  Invoke(&GameLoader::LoadScene, kBootSeconds);
+}
+
+void GameLoader::LoadScene() {
+  GetRuntime().LoadSceneAsync(kMainMenuScene);
+}
+
+}  // namespace plankrun
