@@ -1,5 +1,7 @@
 #include "game/player_script.h"
 
+#include "ads/analytics_manager.h"
+
 #include "engine/anim/animator.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -16,7 +18,7 @@ namespace plankrun {
 void PlayerScript::OnStart() {
   animator = GetComponent<engine::Animator>();
   cc = GetComponent<engine::CharacterController>();
-  // The progression-start event joins here with the analytics service.
+  AnalyticsManager::ProgressionStart();
 }
 
 void PlayerScript::OnUpdate() {

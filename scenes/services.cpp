@@ -1,6 +1,7 @@
 #include "scenes/services.h"
 
 #include "flow/dont_destroy_on_reload.h"
+#include "scenes/analytics_services.h"
 #include "scenes/scene_fader.h"
 
 namespace plankrun {
@@ -9,6 +10,7 @@ engine::SceneObject& BuildServices(engine::Runtime& rt) {
   engine::SceneObject& services = rt.CreateObject(kServicesName);
   services.AddComponent<DontDestroyOnReload>();
   // Each service adds its components here, one call per service.
+  AddAnalyticsServices(services);
   return services;
 }
 

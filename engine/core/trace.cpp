@@ -50,6 +50,10 @@ void Trace::SetListener(Listener listener, void* user) {
 }
 
 void Trace::Event(std::string_view event, std::initializer_list<TraceField> fields) {
+  EventFields(event, std::span<const TraceField>(fields.begin(), fields.size()));
+}
+
+void Trace::EventFields(std::string_view event, std::span<const TraceField> fields) {
   TraceState& s = State();
   if (!s.open && !s.listener) return;
   nlohmann::json line = nlohmann::json::object();

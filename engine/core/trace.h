@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -22,6 +23,8 @@ class Trace {
   static void Close();
   static bool Enabled();
   static void Event(std::string_view event, std::initializer_list<TraceField> fields = {});
+  // For events whose fields are known only at run time.
+  static void EventFields(std::string_view event, std::span<const TraceField> fields);
   // Extra observers (the autoplay bot listens to the game's events).
   using Listener = void (*)(void* user, const nlohmann::json& line);
   static void SetListener(Listener listener, void* user);

@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/net/curl_options.h"
 #include "engine/net/image_decoder.h"
 
 namespace engine {
 namespace {
 
 constexpr int kIdleWaitMs = 1000;  // a wake-up or socket activity ends the wait sooner
-constexpr const char* kAllowedProtocols = "http,https";
-constexpr const char* kUserAgent = "Plankrun/1.0";
 constexpr long kFirstErrorStatus = 400;
-constexpr long kVerifyHostName = 2;  // curl's "check the name against the certificate"
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -138,21 +136,8 @@ void HttpWorker::Start(std::shared_ptr<HttpTransfer> transfer) {
     return;
   }
   active->easy = easy;
-  const HttpSettings& s = active->transfer->settings;
-  curl_easy_setopt(easy, CURLOPT_URL, active->transfer->url.c_str());
+  ApplyCommonOptions(easy, active->transfer->url, active->transfer->settings);
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(s.maxRedirects));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, kVerifyHostName);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeout.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.totalTimeout.count()));
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBodyBytes));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);         // signals and threads do not mix
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the cap then counts decoded bytes
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::OnHeader);
