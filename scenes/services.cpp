@@ -2,6 +2,7 @@
 
 #include "flow/dont_destroy_on_reload.h"
 #include "scenes/analytics_services.h"
+#include "scenes/promo_services.h"
 #include "scenes/scene_fader.h"
 
 namespace plankrun {
@@ -11,6 +12,7 @@ engine::SceneObject& BuildServices(engine::Runtime& rt) {
   services.AddComponent<DontDestroyOnReload>();
   // Each service adds its components here, one call per service.
   AddAnalyticsServices(services);
+  AddPromotion(rt, services);
   return services;
 }
 

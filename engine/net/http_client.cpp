@@ -15,7 +15,7 @@ HttpClient& HttpClient::Of(Runtime& runtime) {
 
 void HttpClient::Send(std::shared_ptr<HttpTransfer> transfer) {
   if (!worker_) worker_ = std::make_shared<HttpWorker>();
-  transfer->settings = settings;
+  if (!transfer->ownSettings) transfer->settings = settings;
   transfer->worker = worker_;
   worker_->Submit(std::move(transfer));
 }

@@ -61,6 +61,12 @@ HttpRequest& HttpRequest::operator=(HttpRequest&& other) noexcept {
   return *this;
 }
 
+void HttpRequest::SetSettings(const HttpSettings& settings) {
+  if (!transfer_ || transfer_->sent) return;
+  transfer_->settings = settings;
+  transfer_->ownSettings = true;
+}
+
 void HttpRequest::Send() {
   if (!transfer_ || transfer_->sent) return;
   if (!Runtime::HasCurrent()) {

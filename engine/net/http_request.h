@@ -16,6 +16,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/texture.h"
+#include "engine/net/http_settings.h"
 #include "engine/net/http_transfer.h"
 
 namespace engine {
@@ -34,6 +35,9 @@ class HttpRequest {
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
   ~HttpRequest() { Release(); }
+
+  // Limits for this request alone, instead of the client's; call before it is sent.
+  void SetSettings(const HttpSettings& settings);
 
   // Starts the transfer on the current runtime's client (co_await does this too). Only http and
   // https addresses are sent; anything else completes at once as a network error.

@@ -31,6 +31,7 @@ struct HttpTransfer {
   std::string url;
   bool decodeTexture = false;
   HttpSettings settings;
+  bool ownSettings = false;  // the request chose its limits; the client's do not replace them
 
   std::atomic<bool> cancelled{false};
   HttpResult result;

@@ -138,4 +138,44 @@ bool Read(std::string_view text, T& out, std::string& error) {
   }
 }
 
+// Parses `text` into a DOM with the same depth guard as Read, for documents read field by field.
+inline bool ParseDocument(std::string_view text, nlohmann::json& out, std::string& error) {
+  try {
+    return detail::Parse(text, out, error);
+  } catch (const std::exception& e) {
+    error = std::string("JSON could not be read: ") + e.what();
+    return false;
+  }
+}
+
+// Takes each listed key of `object` that holds a readable value; a key of the wrong type (or out
+// of range) keeps the field as it was and its complaint is appended to `skipped`. Returns false,
+// touching nothing, when `object` is not an object.
+template <JsonRecord R>
+bool ReadFieldsKeepingDefaults(const nlohmann::json& object, R& out,
+                               std::vector<std::string>& skipped) {
+  if (!object.is_object()) return false;
+  std::apply(
+      [&](const auto&... field) {
+        (
+            [&] {
+              auto it = object.find(field.name);
+              if (it == object.end()) return;
+              auto value = out.*(field.member);
+              std::string error;
+              try {
+                if (detail::ReadValue(*it, value, field.name, error))
+                  out.*(field.member) = std::move(value);
+                else
+                  skipped.push_back(std::move(error));
+              } catch (const std::exception& e) {
+                skipped.push_back(std::string(field.name) + ": " + e.what());
+              }
+            }(),
+            ...);
+      },
+      R::JsonFields());
+  return true;
+}
+
 }  // namespace engine::json

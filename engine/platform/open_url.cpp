@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 
 extern char** environ;
 
@@ -79,7 +80,9 @@ bool IsOpenableUrl(std::string_view url, std::string& why) {
 
 bool OpenUrl(std::string_view url) {
   std::string why;
-  if (!IsOpenableUrl(url, why)) {
+  const bool allowed = IsOpenableUrl(url, why);
+  Trace::Event("open_url", {{"url", url}, {"allowed", allowed}});
+  if (!allowed) {
     Log::Error("OpenUrl refused (" + why + "): " + std::string(url));
     return false;
   }
