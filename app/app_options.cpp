@@ -13,7 +13,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   app.add_option("--seed", o.seed, "Random seed, for a reproducible run (default: from the clock)");
   app.add_option("--data-dir", o.dataDir,
                  "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
-  app.add_option("--scene", o.scene, "Start scene, by build index or name (default 0)");
+  app.add_option("--scene", o.scene, "Start scene, by build index or name (default 0; with --autoplay the first level)");
   app.add_option("--input", o.inputScript, "Replay a script of timed input events (see README)")
       ->check(CLI::ExistingFile);
   app.add_option("--trace", o.tracePath, "Write one JSON line per engine and game event");

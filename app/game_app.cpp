@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 #include "engine/storage/preference_store.h"
+#include "flow/saved_data.h"
 #include "game/autoplay_bot.h"
 #include "scenes/register_scenes.h"
 #include "scenes/services.h"
@@ -100,7 +101,11 @@ int RunGame(const AppOptions& options) {
     return 1;
   }
   RegisterScenes(rt);
-  if (!LoadStartScene(rt, options.scene)) return 1;
+  // The bot plays levels, not menus: without a scene it starts at the first level.
+  const std::string start =
+      !options.scene.empty() ? options.scene
+                             : std::to_string(options.autoplay ? LevelBuildIndex(0) : 0);
+  if (!LoadStartScene(rt, start)) return 1;
 
   engine::Window* window = setup.window.get();
   long frame = 0;

@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
+#include "game/level_ui_handler.h"
 #include "game/pillars_handler.h"
 #include "game/plank_script.h"
 
@@ -91,13 +92,8 @@ void LevelHandler::GameOver() {
   runEnded_ = true;
   IsGameOver = true;
   SaveInt(keys::kNumberOfApples, numberOfApple);
-  // The level screen's result and the interstitial ask join here when those screens exist.
   engine::Trace::Event("game_over", {{"score", gameScore}});
-}
-
-void LevelHandler::Retry(engine::Runtime& rt) {
-  ++retryCounts;
-  rt.LoadScene(rt.ActiveSceneIndex());
+  if (LevelUIHandler* screen = LevelUIHandler::Instance.Get()) screen->GameOver();
 }
 
 bool LevelHandler::SpaceHeld() { return engine::Input::GetKey(engine::Key::Space); }

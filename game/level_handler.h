@@ -59,8 +59,6 @@ class LevelHandler : public engine::Component {
   // Ends the run. Only the first call of a level load acts: a plank lying at rest schedules a
   // check every frame, and each would otherwise store, report and ask for an ad again.
   void GameOver();
-  // Starts the level again as a retry: counts it and reloads the active scene.
-  static void Retry(engine::Runtime& rt);
   bool RunEnded() const { return runEnded_; }
 
  private:

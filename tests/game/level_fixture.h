@@ -55,6 +55,9 @@ class LevelTest : public testing_support::HeadlessTest {
   // Input lands on the next frame.
   void TouchDown(int finger = 0, engine::Vec2 at = kFinger);
   void TouchUp(int finger = 0, engine::Vec2 at = kFinger);
+  // Presses and releases the named UI control at its centre, as a finger would; false when no
+  // such active object is on screen.
+  bool Tap(std::string_view name);
   void KeyDown();
   void KeyUp();
   // Holds one finger for `steps` physics steps, then lifts it; returns after the release frame.
