@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ads_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -91,8 +92,10 @@ void LevelHandler::GameOver() {
   runEnded_ = true;
   IsGameOver = true;
   SaveInt(keys::kNumberOfApples, numberOfApple);
-  // The level screen's result and the interstitial ask join here when those screens exist.
+  // The level screen's result joins here when that screen exists.
   engine::Trace::Event("game_over", {{"score", gameScore}});
+  if (retryCounts >= kInterstitialEveryRetries && retryCounts % kInterstitialEveryRetries == 0)
+    if (AdsController* ads = AdsController::Instance()) ads->ShowInterstitialAd();
 }
 
 void LevelHandler::Retry(engine::Runtime& rt) {

@@ -145,9 +145,10 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   music.AddComponent<engine::AudioSource>().volume = 0.45f;
   music.AddComponent<BackgroundMusic>();
 
-  // Until the services outlive scene loads, every level scene holds its own.
-  BuildServices(rt);
   BuildLevelScreen(rt, level);
+  // Until the services outlive scene loads, every level scene holds its own. After the level
+  // screen: the plank takes the first canvas it finds for the game-over menu's.
+  BuildServices(rt);
 }
 
 }  // namespace plankrun
