@@ -1,6 +1,8 @@
 #include "flow/game_loader.h"
 
 #include "engine/core/runtime.h"
+#include "promo/ad_visible.h"
+#include "promo/load_ads.h"
 
 namespace plankrun {
 

@@ -1,5 +1,6 @@
 #include "game/game_ads_manager.h"
 
+#include "ads/ads_controller.h"
 #include "engine/core/trace.h"
 #include "engine/ui/button.h"
 #include "flow/saved_data.h"
@@ -27,6 +28,12 @@ void GameAdsManager::OnStart() {
 }
 
 void GameAdsManager::ShowRewardVideoAd() {
+  if (AdsController* ads = AdsController::Instance()) {
+    engine::Ref<GameAdsManager> self = this;
+    ads->ShowRewardedAd([self] {
+      if (self) self->HandleRewardedSuccess();
+    });
+  }
   if (rewardedVideoAdBtn) rewardedVideoAdBtn->SetActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ads_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -94,6 +95,8 @@ void LevelHandler::GameOver() {
   SaveInt(keys::kNumberOfApples, numberOfApple);
   engine::Trace::Event("game_over", {{"score", gameScore}});
   if (LevelUIHandler* screen = LevelUIHandler::Instance.Get()) screen->GameOver();
+  if (retryCounts >= kInterstitialEveryRetries && retryCounts % kInterstitialEveryRetries == 0)
+    if (AdsController* ads = AdsController::Instance()) ads->ShowInterstitialAd();
 }
 
 bool LevelHandler::SpaceHeld() { return engine::Input::GetKey(engine::Key::Space); }

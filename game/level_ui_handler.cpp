@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_canvas_toggle.h"
 #include "ads/analytics_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
@@ -13,6 +14,10 @@
 
 namespace plankrun {
 namespace {
+
+void SetAdCanvas(bool active) {
+  if (AdCanvasToggle* canvas = AdCanvasToggle::Instance()) canvas->SetCanvasActive(active);
+}
 
 void SetBubbleMoving() {
   if (AdVisible* bubble = PromoBubble()) bubble->BubbleMovement = true;
@@ -35,6 +40,7 @@ void LevelUIHandler::OnCreate() {
 
 void LevelUIHandler::OnStart() {
   Invoke(&LevelUIHandler::DisableInstruction, kInstructionSeconds);
+  SetAdCanvas(false);
 }
 
 void LevelUIHandler::GameOver() {
@@ -42,6 +48,7 @@ void LevelUIHandler::GameOver() {
   if (currentScoreTMP) currentScoreTMP->SetText(std::to_string(score));
   if (gameOverUI) gameOverUI->SetActive(true);
   if (gamePlayUI) gamePlayUI->SetActive(false);
+  SetAdCanvas(true);
   SetBubbleMoving();
   if (LoadInt(keys::kPlayerHighscore) < score) {
     SaveInt(keys::kPlayerHighscore, score);
@@ -54,12 +61,14 @@ void LevelUIHandler::GameOver() {
 
 void LevelUIHandler::RetryBtn() {
   SetBubbleMoving();
+  SetAdCanvas(false);
   ++LevelHandler::retryCounts;
   FadeTo(GetRuntime().ActiveSceneIndex());
 }
 
 void LevelUIHandler::ExitLevelBtn() {
   if (AdVisible* bubble = PromoBubble()) bubble->SetPosition(false, kBubbleParking);
+  SetAdCanvas(true);
   FadeTo(kMainMenuBuildIndex);
 }
 

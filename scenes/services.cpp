@@ -1,6 +1,7 @@
 #include "scenes/services.h"
 
 #include "flow/dont_destroy_on_reload.h"
+#include "scenes/ad_services.h"
 #include "scenes/analytics_services.h"
 #include "scenes/promo_services.h"
 #include "scenes/scene_fader.h"
@@ -11,6 +12,7 @@ engine::SceneObject& BuildServices(engine::Runtime& rt) {
   engine::SceneObject& services = rt.CreateObject(kServicesName);
   services.AddComponent<DontDestroyOnReload>();
   // Each service adds its components here, one call per service.
+  AddAdServices(rt, services);
   AddAnalyticsServices(services);
   AddPromotion(rt, services);
   return services;
