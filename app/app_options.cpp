@@ -32,7 +32,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
   app.add_option("--data-dir", o.dataDir,
                  "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
   app.add_option("--scene", o.scene,
-                 "Start scene, by build index or name (default 0; listed below)");
+                 "Start scene, by build index or name (default: the boot scene; with --autoplay "
+                 "the first level; listed below)");
   app.add_option("--input", o.inputScript, "Replay a script of timed input events (see README)")
       ->check(CLI::ExistingFile);
   app.add_option("--trace", o.tracePath, "Write one JSON line per engine and game event");

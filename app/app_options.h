@@ -11,7 +11,7 @@ struct AppOptions {
   std::optional<long> frames;    // stop after this many frames
   std::uint64_t seed = 0;        // 0: from the clock
   std::string dataDir;           // preference store folder; empty: the per-user data folder
-  std::string scene = "0";       // build index or name
+  std::string scene;             // build index or name; empty: the boot (the bot: the first level)
   std::string inputScript;       // scripted input
   std::string tracePath;
   std::string screenshotPath;     // write the last frame (--frames) as PNG

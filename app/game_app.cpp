@@ -16,10 +16,12 @@
 
 #include <SDL.h>
 #include "engine/storage/preference_store.h"
+#include "flow/saved_data.h"
 #include "game/autoplay_bot.h"
 #include "scenes/promo_services.h"
 #include "scenes/register_scenes.h"
 #include "sdk/analytics/durable_analytics.h"
+#include "scenes/services.h"
 
 namespace plankrun {
 namespace {
@@ -62,13 +64,17 @@ std::string ListScenes(const engine::Runtime& rt) {
 bool LoadStartScene(engine::Runtime& rt, const std::string& scene) {
   char* end = nullptr;
   long index = std::strtol(scene.c_str(), &end, 10);
-  const bool loaded = !scene.empty() && end && *end == '\0'
-                          ? rt.LoadSceneNow(static_cast<int>(index))
-                          : rt.LoadSceneNow(scene);
-  if (!loaded)
+  const bool byIndex = !scene.empty() && end && *end == '\0';
+  const engine::SceneEntry* entry =
+      byIndex ? rt.FindScene(static_cast<int>(index)) : rt.FindScene(scene);
+  if (!entry) {
     std::fprintf(stderr, "plankrun: no scene '%s'; the scenes are:\n%s", scene.c_str(),
                  ListScenes(rt).c_str());
-  return loaded;
+    return false;
+  }
+  // The boot scene makes the services; a game started elsewhere gets them first.
+  if (entry->buildIndex != 0) EnsureServices(rt);
+  return rt.LoadSceneNow(entry->buildIndex);
 }
 
 class TraceLog {
@@ -139,7 +145,11 @@ int RunGame(const AppOptions& options) {
   SamplePromoServer samplePromo;
   SetUpPromotion(options.promoUrl, samplePromo);
   RegisterScenes(rt);
-  if (!LoadStartScene(rt, options.scene)) return 1;
+  // The bot plays levels, not menus: without a scene it starts at the first level.
+  const std::string start =
+      !options.scene.empty() ? options.scene
+                             : std::to_string(options.autoplay ? LevelBuildIndex(0) : 0);
+  if (!LoadStartScene(rt, start)) return 1;
 
   engine::Window* window = setup.window.get();
   long frame = 0;

@@ -11,6 +11,7 @@
 #include "engine/input/scripted_input_backend.h"
 #include "flow/saved_data.h"
 #include "game/level_handler.h"
+#include "game/level_ui_handler.h"
 #include "game/plank_script.h"
 #include "game/player_script.h"
 
@@ -51,12 +52,17 @@ void AutoplayBot::PollInput() {
     if (gameOverAt_ < 0) {
       gameOverAt_ = now;
       EndRun();
-    } else if (now - gameOverAt_ >= kRetrySeconds && !rt_.SceneLoadPending() && !Finished()) {
-      LevelHandler::Retry(rt_);
+    } else if (now - gameOverAt_ >= kRetrySeconds && !retrying_ && !Finished()) {
+      // The same retry the panel's button makes; the level comes back after the fade.
+      if (LevelUIHandler* screen = LevelUIHandler::Instance.Get()) {
+        screen->RetryBtn();
+        retrying_ = true;
+      }
     }
     return;
   }
   gameOverAt_ = -1;
+  retrying_ = false;
 
   engine::SceneObject* plankObject = level->activePlank.Get();
   auto* plank = plankObject ? plankObject->GetComponent<PlankScript>() : nullptr;

@@ -49,6 +49,7 @@ class AutoplayBot : public engine::Subsystem {
   float target_ = 0;
   double standingSince_ = -1;
   double gameOverAt_ = -1;
+  bool retrying_ = false;            // the retry is asked for; the fade is running
   const void* plankSeen_ = nullptr;  // the plank last pressed for, to press once per plank
   const void* plankHeld_ = nullptr;  // the active plank, to count arrivals
   int arrivals_ = 0;                 // in the current run, the start included

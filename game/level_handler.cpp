@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ads_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -10,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
+#include "game/level_ui_handler.h"
 #include "game/pillars_handler.h"
 #include "game/plank_script.h"
 
@@ -91,13 +93,10 @@ void LevelHandler::GameOver() {
   runEnded_ = true;
   IsGameOver = true;
   SaveInt(keys::kNumberOfApples, numberOfApple);
-  // The level screen's result and the interstitial ask join here when those screens exist.
   engine::Trace::Event("game_over", {{"score", gameScore}});
-}
-
-void LevelHandler::Retry(engine::Runtime& rt) {
-  ++retryCounts;
-  rt.LoadScene(rt.ActiveSceneIndex());
+  if (LevelUIHandler* screen = LevelUIHandler::Instance.Get()) screen->GameOver();
+  if (retryCounts >= kInterstitialEveryRetries && retryCounts % kInterstitialEveryRetries == 0)
+    if (AdsController* ads = AdsController::Instance()) ads->ShowInterstitialAd();
 }
 
 bool LevelHandler::SpaceHeld() { return engine::Input::GetKey(engine::Key::Space); }

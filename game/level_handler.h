@@ -24,6 +24,7 @@ class LevelHandler : public engine::Component {
   static constexpr float kAppleBeforePillar = 5.0f;  // an apple hangs this far before the far pillar
   static constexpr float kAppleGap = 10.0f;          // gaps wider than this get an apple
   static constexpr float kMaxPlankLength = 40.0f;
+  static constexpr int kInterstitialEveryRetries = 5;  // game over asks for one on every fifth retry
 
   // Scene fields
   std::vector<engine::Prefab> pillarTemplates;
@@ -59,8 +60,6 @@ class LevelHandler : public engine::Component {
   // Ends the run. Only the first call of a level load acts: a plank lying at rest schedules a
   // check every frame, and each would otherwise store, report and ask for an ad again.
   void GameOver();
-  // Starts the level again as a retry: counts it and reloads the active scene.
-  static void Retry(engine::Runtime& rt);
   bool RunEnded() const { return runEnded_; }
 
  private:

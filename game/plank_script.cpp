@@ -15,9 +15,13 @@
 namespace plankrun {
 
 void PlankScript::OnStart() {
-  if (auto* canvas = GetRuntime().FindFirstActive<engine::Canvas>())
+  // The level's own canvas: the fader and the ad canvas outlive the scene and come first.
+  for (engine::Canvas* canvas : GetRuntime().FindAllActive<engine::Canvas>()) {
+    if (canvas->Object().SurvivesLoads()) continue;
     if (canvas->GetTransform().ChildCount() > 0)
       gameOverMenu = &canvas->GetTransform().Child(0)->Object();
+    break;
+  }
   plankScalingActive = true;
   rb = GetComponent<engine::RigidBody>();
 }

@@ -10,14 +10,15 @@
 #include "game/back_key.h"
 #include "game/background_music.h"
 #include "game/follow_target.h"
-#include "game/hide_after.h"
+#include "game/game_ads_manager.h"
+#include "game/level_audio_handler.h"
 #include "game/level_handler.h"
+#include "game/level_ui_handler.h"
 #include "game/player_script.h"
 #include "game/track_camera.h"
 #include "game/track_objects.h"
 #include "scenes/environment.h"
 #include "scenes/runner_prefab.h"
-#include "scenes/services.h"
 #include "scenes/track_layout.h"
 #include "scenes/track_prefabs.h"
 #include "scenes/ui_builder.h"
@@ -38,46 +39,100 @@ constexpr float kCameraLookAhead = 7.0f;
 // still stands on is removed.
 constexpr float kCleanUpBehind = kMaxPlankReach + 4.0f;
 
-// The level screen: child 0 of the canvas is the game-over menu the plank shows.
-void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level) {
+constexpr Vec4 kPanelColour{0.05f, 0.06f, 0.12f, 0.82f};
+constexpr Vec4 kRetryColour{0.95f, 0.62f, 0.18f, 1};
+constexpr Vec4 kExitColour{0.32f, 0.40f, 0.55f, 1};
+constexpr Vec4 kContinueColour{0.22f, 0.68f, 0.36f, 1};
+constexpr Vec4 kSoftText{0.85f, 0.88f, 0.95f, 1};
+
+// A button named after the operation it performs; every press clicks first.
+engine::Button& LevelButton(engine::Runtime& rt, const char* name, SceneObject& parent,
+                            Vec2 position, Vec2 size, Vec4 colour, const std::string& text,
+                            LevelAudioHandler& audio) {
+  SceneObject& object = ui::Panel(rt, name, parent, {0.5f, 0.5f}, position, size, colour);
+  auto& button = object.AddComponent<engine::Button>();
+  engine::Ref<LevelAudioHandler> click = &audio;
+  button.onClick.AddPersistentListener([click] {
+    if (click) click->ButtonClickSound();
+  });
+  ui::Label(rt, "Text", object, {0.5f, 0.5f}, {0, 0}, size, text, 58);
+  return button;
+}
+
+// The level screen. Child 0 of the canvas is the game-over panel: the plank shows it too.
+void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level, engine::AudioSource& music) {
   SceneObject& canvas = ui::Canvas(rt, "LevelCanvas");
   canvas.GetTransformAs<engine::RectTransform>()->Stretch();
 
-  SceneObject& gameOver = ui::Panel(rt, "GameOverMenu", canvas, {0.5f, 0.5f}, {0, 120},
-                                    {860, 520}, {0.05f, 0.06f, 0.12f, 0.78f});
-  ui::Label(rt, "GameOverTitle", gameOver, {0.5f, 0.5f}, {0, 140}, {800, 140}, "<b>Game Over</b>",
+  SceneObject& gameOver =
+      ui::Panel(rt, "GameOverMenu", canvas, {0.5f, 0.5f}, {0, 60}, {900, 1040}, kPanelColour);
+  SceneObject& gamePlay = ui::Rect(rt, "GamePlayUI", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  gamePlay.GetTransformAs<engine::RectTransform>()->Stretch();
+
+  SceneObject& screenObject = rt.CreateObject("LevelScreen");
+  auto& audio = screenObject.AddComponent<LevelAudioHandler>();
+  audio.audioSourceMusic = &music;
+  auto& click = screenObject.AddComponent<engine::AudioSource>();
+  click.clip = engine::synth::ButtonClick();
+  click.volume = 0.8f;
+  audio.audioSourceSound = &click;
+  auto& screen = screenObject.AddComponent<LevelUIHandler>();
+  screen.lh = &level;
+  screen.gameOverUI = &gameOver;
+  screen.gamePlayUI = &gamePlay;
+  auto& continueOffer = screenObject.AddComponent<GameAdsManager>();
+  engine::Ref<LevelUIHandler> ui = &screen;
+  engine::Ref<GameAdsManager> ads = &continueOffer;
+
+  ui::Label(rt, "GameOverTitle", gameOver, {0.5f, 0.5f}, {0, 410}, {840, 130}, "<b>Game Over</b>",
             96);
-  ui::Label(rt, "GameOverHint", gameOver, {0.5f, 0.5f}, {0, 20}, {800, 100},
-            "The plank did not hold.", 48, engine::TextAlign::Center,
-            {0.85f, 0.88f, 0.95f, 1});
-  // Until the level screen arrives with its own buttons, a plain retry reloads the level.
-  SceneObject& retry = ui::Panel(rt, "RetryButton", gameOver, {0.5f, 0.5f}, {0, -150},
-                                 {420, 130}, {0.95f, 0.62f, 0.18f, 1});
-  retry.AddComponent<engine::Button>().onClick.AddPersistentListener([&rt] {
-    if (auto* audio = rt.GetSubsystem<engine::AudioSystem>())
-      audio->Play(engine::synth::ButtonClick(), false, 0.8f);
-    LevelHandler::Retry(rt);
+  ui::Label(rt, "ScoreCaption", gameOver, {0.5f, 0.5f}, {0, 300}, {840, 70}, "SCORE", 44,
+            engine::TextAlign::Center, kSoftText);
+  screen.currentScoreTMP =
+      &ui::Label(rt, "GameOverScore", gameOver, {0.5f, 0.5f}, {0, 195}, {840, 150}, "0", 140);
+  screen.bestScoreTxt = &ui::Label(rt, "BestScore", gameOver, {0.5f, 0.5f}, {0, 80}, {840, 80},
+                                   "Best 0", 52, engine::TextAlign::Center, kSoftText);
+  LevelButton(rt, "RetryBtn", gameOver, {0, -60}, {560, 130}, kRetryColour, "<b>Retry</b>", audio)
+      .onClick.AddPersistentListener([ui] {
+        if (ui) ui->RetryBtn();
+      });
+  SceneObject& continueBtn = LevelButton(rt, "ShowRewardVideoAd", gameOver, {0, -220}, {560, 130},
+                                         kContinueColour, "<b>Continue</b> \u25B6", audio)
+                                 .Object();
+  continueBtn.GetComponent<engine::Button>()->onClick.AddPersistentListener([ads] {
+    if (ads) ads->ShowRewardVideoAd();
   });
-  ui::Label(rt, "RetryText", retry, {0.5f, 0.5f}, {0, 0}, {420, 130}, "<b>Retry</b>", 64);
+  continueOffer.rewardedVideoAdBtn = &continueBtn;
+  LevelButton(rt, "ExitLevelBtn", gameOver, {0, -380}, {560, 130}, kExitColour, "<b>Menu</b>",
+              audio)
+      .onClick.AddPersistentListener([ui] {
+        if (ui) ui->ExitLevelBtn();
+      });
   gameOver.SetActive(false);
 
-  level.gameScoreTxt = &ui::Label(rt, "Score", canvas, {0.5f, 1.0f}, {0, -170}, {600, 200}, "0",
-                                  150);
+  // Back leaves the level as its exit button does.
+  screenObject.AddComponent<BackKey>().action = [ui] {
+    if (ui) ui->ExitLevelBtn();
+  };
+
+  level.gameScoreTxt =
+      &ui::Label(rt, "Score", gamePlay, {0.5f, 1.0f}, {0, -170}, {600, 200}, "0", 150);
   // The apple counter's icon: a red apple with a green leaf, drawn with two glyphs.
-  ui::Label(rt, "AppleIcon", canvas, {1.0f, 1.0f}, {-230, -95}, {90, 90},
+  ui::Label(rt, "AppleIcon", gamePlay, {1.0f, 1.0f}, {-230, -95}, {90, 90},
             "<color=#e0302a>\u25CF</color>", 80);
-  ui::Label(rt, "AppleLeaf", canvas, {1.0f, 1.0f}, {-214, -60}, {60, 60},
+  ui::Label(rt, "AppleLeaf", gamePlay, {1.0f, 1.0f}, {-214, -60}, {60, 60},
             "<color=#3fae3a>\u25C6</color>", 30);
-  level.appleCountTxt = &ui::Label(rt, "Apples", canvas, {1.0f, 1.0f}, {-110, -95}, {180, 90},
+  level.appleCountTxt = &ui::Label(rt, "Apples", gamePlay, {1.0f, 1.0f}, {-110, -95}, {180, 90},
                                    "0", 64, engine::TextAlign::Left);
 
-  SceneObject& instruction = ui::Rect(rt, "Instruction", canvas, {0.5f, 0.0f}, {0, 330}, {960, 200});
+  SceneObject& instruction =
+      ui::Rect(rt, "Instruction", gamePlay, {0.5f, 0.0f}, {0, 330}, {960, 200});
   instruction.tag = "Instruction";
   // A dim band keeps the white hint readable over a bright sky.
   auto& band = instruction.AddComponent<engine::Image>();
   band.color = {0.0f, 0.0f, 0.0f, 0.35f};
   band.raycastTarget = false;
-  instruction.AddComponent<HideAfter>();  // until the level screen takes this over
+  screen.instructionSet = &instruction;
   ui::Label(rt, "InstructionText", instruction, {0.5f, 0.5f}, {0, 0}, {960, 200},
             "Hold to grow the plank\nlet go to drop it", 56, engine::TextAlign::Center,
             {1, 1, 1, 0.92f});
@@ -147,16 +202,11 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
                                      Vec3(0, 0, -kCleanUpBehind));
 
   SceneObject& music = rt.CreateObject("LevelMusic");
-  music.AddComponent<engine::AudioSource>().volume = 0.45f;
+  auto& musicSource = music.AddComponent<engine::AudioSource>();
+  musicSource.volume = 0.45f;
   music.AddComponent<BackgroundMusic>();
 
-  // Back leaves the level as its exit button will; until the level screen has one, it quits.
-  rt.CreateObject("BackKey").AddComponent<BackKey>();
-
-  BuildLevelScreen(rt, level);
-  // Until the services outlive scene loads, every level scene holds its own. After the level
-  // screen: the plank takes the first canvas it finds for its game-over menu.
-  BuildServices(rt);
+  BuildLevelScreen(rt, level, musicSource);
 }
 
 }  // namespace plankrun

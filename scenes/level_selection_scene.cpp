@@ -37,7 +37,7 @@ void BuildLevelSelectionScene(engine::Runtime& rt) {
   clickSource.clip = engine::synth::ButtonClick();
   clickSource.volume = 0.8f;
 
-  BuildServices(rt);
+  EnsureServices(rt);  // already there unless this scene is the first one
 
   auto& screen = rt.CreateObject("LevelSelectionUIHandler").AddComponent<LevelSelectionUIHandler>();
   screen.environments = backdrop.environments;

@@ -58,7 +58,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
   clickSource.clip = engine::synth::ButtonClick();
   clickSource.volume = 0.8f;
 
-  BuildServices(rt);
+  EnsureServices(rt);  // already there unless this scene is the first one
 
   SceneObject& handlerObject = rt.CreateObject("MainMenuUIHandler");
   auto& menu = handlerObject.AddComponent<MainMenuUIHandler>();

@@ -1,6 +1,7 @@
 #include "scenes/register_scenes.h"
 
 #include "flow/saved_data.h"
+#include "scenes/boot_scene.h"
 #include "scenes/environment.h"
 #include "scenes/level_scene.h"
 #include "scenes/level_selection_scene.h"
@@ -9,8 +10,7 @@
 namespace plankrun {
 
 void RegisterScenes(engine::Runtime& rt) {
-  // The boot scene goes straight to the menu until the boot loader exists.
-  rt.RegisterScene(0, "Boot", [](engine::Runtime& r) { r.LoadScene(kMainMenuBuildIndex); });
+  rt.RegisterScene(0, "Boot", BuildBootScene);
   rt.RegisterScene(kMainMenuBuildIndex, kMainMenuSceneName, BuildMainMenuScene);
   for (int env = 0; env < kEnvironmentCount; ++env)
     rt.RegisterScene(LevelBuildIndex(env), GetEnvironment(env).name,

@@ -1,16 +1,28 @@
 #include "scenes/services.h"
 
+#include "flow/dont_destroy_on_reload.h"
+#include "scenes/ad_services.h"
 #include "scenes/analytics_services.h"
 #include "scenes/promo_services.h"
+#include "scenes/scene_fader.h"
 
 namespace plankrun {
 
 engine::SceneObject& BuildServices(engine::Runtime& rt) {
-  engine::SceneObject& services = rt.CreateObject("Services");
+  engine::SceneObject& services = rt.CreateObject(kServicesName);
+  services.AddComponent<DontDestroyOnReload>();
   // Each service adds its components here, one call per service.
+  AddAdServices(rt, services);
   AddAnalyticsServices(services);
   AddPromotion(rt, services);
   return services;
+}
+
+engine::SceneObject& EnsureServices(engine::Runtime& rt) {
+  if (engine::SceneObject* existing = rt.FindByName(kServicesName)) return *existing;
+  engine::Runtime::BuildScope build(rt);
+  BuildSceneFader(rt);
+  return BuildServices(rt);
 }
 
 }  // namespace plankrun

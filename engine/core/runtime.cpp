@@ -320,6 +320,12 @@ void Runtime::BuildScene(const SceneEntry& scene) {
                                 {"name", scene.name},
                                 {"objects", objects_.size()},
                                 {"components", ComponentCount()}});
+  if (Trace::Enabled()) {
+    std::string survivors;
+    for (SceneObject* root : RootObjects())
+      if (root->survivor_) survivors += (survivors.empty() ? "" : ",") + root->name;
+    Trace::Event("survivors", {{"names", survivors}});
+  }
 }
 
 // ---------------------------------------------------------------- scheduled calls

@@ -70,4 +70,8 @@ int SceneObject::SendMessage(std::string_view method, const MessageArg& arg) {
   return received;
 }
 
+bool SceneObject::SurvivesLoads() const {
+  return GetTransform().Root().Object().survivor_;
+}
+
 }  // namespace engine

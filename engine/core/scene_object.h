@@ -30,6 +30,8 @@ class SceneObject : public Lifetime {
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool IsDestroyed() const { return destroyed_; }
+  // Whether the object (through its root) is kept across scene loads.
+  bool SurvivesLoads() const;
 
   Transform& GetTransform() const { return *transform_; }
   template <class T>

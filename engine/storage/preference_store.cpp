@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 namespace {
@@ -113,6 +114,7 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
+  Trace::Event("pref_set", {{"key", key}, {"value", static_cast<std::int64_t>(value)}});
   if (!upsert_) return false;
   bool ok = WriteRow(db_, upsert_, key,
                      [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 2, value); });
@@ -128,6 +130,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Trace::Event("pref_set", {{"key", key}, {"value", value}});
   if (!upsert_) return false;
   bool ok =
       WriteRow(db_, upsert_, key, [value](sqlite3_stmt* stmt) { return BindText(stmt, 2, value); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -52,7 +53,9 @@ void Button::OnLateUpdate() {
 }
 
 void Button::OnPointerClick() {
-  if (interactable) onClick.Invoke();
+  if (!interactable) return;
+  Trace::Event("button", {{"name", Object().name}});
+  onClick.Invoke();
 }
 
 }  // namespace engine

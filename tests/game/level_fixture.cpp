@@ -7,7 +7,10 @@
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/rect_transform.h"
+#include "game/level_ui_handler.h"
 #include "scenes/register_scenes.h"
+#include "scenes/services.h"
 
 namespace plankrun {
 
@@ -30,6 +33,7 @@ LevelTest::~LevelTest() {
 // The run-wide statics outlive a level load, and so would outlive a test.
 void LevelTest::ResetRunStatics() {
   LevelHandler::Instance.Reset();
+  LevelUIHandler::Instance.Reset();
   LevelHandler::PlaceIt = false;
   LevelHandler::IsGameOver = false;
   LevelHandler::numberOfApple = 0;
@@ -48,6 +52,7 @@ void LevelTest::OnTrace(void* self, const nlohmann::json& line) {
 void LevelTest::LoadLevel(std::uint64_t seed, std::initializer_list<std::string_view> templates,
                           int buildIndex) {
   engine::Random::Global().Seed(seed);
+  EnsureServices(Rt());  // as the app does when the game starts at a level
   ASSERT_TRUE(Rt().LoadSceneNow(buildIndex));
   if (templates.size() == 0) return;
   // The pillars are built on the first frame, so the list can still be narrowed here.
@@ -56,6 +61,21 @@ void LevelTest::LoadLevel(std::uint64_t seed, std::initializer_list<std::string_
     return std::find(templates.begin(), templates.end(), p.name) == templates.end();
   });
   ASSERT_EQ(list.size(), templates.size()) << "unknown pillar template name";
+}
+
+bool LevelTest::Tap(std::string_view name) {
+  engine::SceneObject* object = Rt().FindByName(name);
+  if (!object) return false;
+  auto* rect = object->GetTransformAs<engine::RectTransform>();
+  if (!rect) return false;
+  const auto corners = rect->GetWorldCorners();
+  const engine::Vec2 centre((corners[0].x + corners[2].x) * 0.5f,
+                            (corners[0].y + corners[2].y) * 0.5f);
+  TouchDown(0, centre);
+  Step();
+  TouchUp(0, centre);
+  Step();
+  return true;
 }
 
 void LevelTest::StartRun() {

@@ -18,6 +18,7 @@
 #include "game/level_handler.h"
 #include "game/plank_script.h"
 #include "game/player_script.h"
+#include "scenes/scene_fader.h"
 #include "tests/support/headless.h"
 
 namespace plankrun {
@@ -27,6 +28,8 @@ class LevelTest : public testing_support::HeadlessTest {
   static constexpr float kStep = 0.02f;  // one physics step per frame
   static constexpr int kLevelIndex = 2;
   static inline const engine::Vec2 kFinger{540.0f, 960.0f};
+  // Frames a scene change takes behind the fade, at one physics step a frame.
+  static constexpr int kFadeFrames = static_cast<int>(kFadeSeconds / kStep) + 2;
 
   LevelTest() : LevelTest(false) {}
   // With a bot, the autoplay bot (skill 1, one run) presses and releases the scripted finger.
@@ -55,6 +58,9 @@ class LevelTest : public testing_support::HeadlessTest {
   // Input lands on the next frame.
   void TouchDown(int finger = 0, engine::Vec2 at = kFinger);
   void TouchUp(int finger = 0, engine::Vec2 at = kFinger);
+  // Presses and releases the named UI control at its centre, as a finger would; false when no
+  // such active object is on screen.
+  bool Tap(std::string_view name);
   void KeyDown();
   void KeyUp();
   // Holds one finger for `steps` physics steps, then lifts it; returns after the release frame.

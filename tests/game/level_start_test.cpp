@@ -67,7 +67,8 @@ TEST_F(LevelTest, ContinuedRunShowsTheStoredScoreAndHidesTheInstruction) {
   EXPECT_EQ(Level().gameScoreTxt->Text(), "17");
   EXPECT_EQ(Rt().FindWithTag("Instruction"), nullptr) << "the instruction is hidden at once";
   EXPECT_EQ(Level().pillars.size(), 6u);
-  EXPECT_TRUE(LevelHandler::respawn) << "the continue button clears it, not the level";
+  EXPECT_FALSE(LevelHandler::respawn)
+      << "the continue button's start, after the level's, clears it";
 
   StartRun();
   HoldToReach(PillarZ(1) - HingeZ());

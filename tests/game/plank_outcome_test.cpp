@@ -15,7 +15,7 @@ namespace plankrun {
 namespace {
 
 engine::SceneObject& GameOverMenu(engine::Runtime& rt) {
-  return rt.FindFirstActive<engine::Canvas>()->GetTransform().Child(0)->Object();
+  return rt.FindByName("LevelCanvas")->GetTransform().Child(0)->Object();
 }
 
 struct DropCase {

@@ -82,12 +82,13 @@ INSTANTIATE_TEST_SUITE_P(GapsAndWindows, TrackCameraTest,
                                          Framing{"PillarSpike", LevelHandler::kMaxGap, 720, 2400},
                                          Framing{"PillarBonus", 15.0f, 2400, 1080}));
 
-TEST_F(LevelTest, BackOnALevelQuitsUntilTheScreenGivesItAnAction) {
+TEST_F(LevelTest, BackOnALevelLeavesItAsTheExitButtonDoes) {
   LoadLevel();
   StartRun();
   Script().Push(NextFrame(), engine::ScriptEvent::KeyDown(engine::Key::Escape));
-  Step(2);
-  EXPECT_TRUE(Rt().QuitRequested());
+  Step(kFadeFrames);
+  EXPECT_FALSE(Rt().QuitRequested());
+  EXPECT_EQ(Rt().ActiveSceneName(), "MainMenu");
 }
 
 TEST_F(LevelTest, BackRunsTheActionItIsGiven) {

@@ -1,0 +1,79 @@
+#include "game/level_ui_handler.h"
+
+#include <string>
+
+#include "ads/ad_canvas_toggle.h"
+#include "ads/analytics_manager.h"
+#include "engine/core/runtime.h"
+#include "engine/core/trace.h"
+#include "engine/ui/text_label.h"
+#include "flow/saved_data.h"
+#include "flow/scene_transition_handler.h"
+#include "game/level_handler.h"
+#include "game/promo_bubble.h"
+
+namespace plankrun {
+namespace {
+
+void SetAdCanvas(bool active) {
+  if (AdCanvasToggle* canvas = AdCanvasToggle::Instance()) canvas->SetCanvasActive(active);
+}
+
+void SetBubbleMoving() {
+  if (AdVisible* bubble = PromoBubble()) bubble->BubbleMovement = true;
+}
+
+void FadeTo(int buildIndex) {
+  if (SceneTransitionHandler* fader = SceneTransitionHandler::Instance.Get())
+    fader->FadeIn(buildIndex);
+}
+
+}  // namespace
+
+void LevelUIHandler::OnCreate() {
+  if (Instance && Instance.Get() != this) {
+    GetRuntime().Destroy(Object());
+    return;
+  }
+  Instance = this;
+}
+
+void LevelUIHandler::OnStart() {
+  Invoke(&LevelUIHandler::DisableInstruction, kInstructionSeconds);
+  SetAdCanvas(false);
+}
+
+void LevelUIHandler::GameOver() {
+  const int score = lh ? lh->gameScore : 0;
+  if (currentScoreTMP) currentScoreTMP->SetText(std::to_string(score));
+  if (gameOverUI) gameOverUI->SetActive(true);
+  if (gamePlayUI) gamePlayUI->SetActive(false);
+  SetAdCanvas(true);
+  SetBubbleMoving();
+  if (LoadInt(keys::kPlayerHighscore) < score) {
+    SaveInt(keys::kPlayerHighscore, score);
+    engine::Trace::Event("best_score", {{"score", score}});
+  }
+  if (bestScoreTxt)
+    bestScoreTxt->SetText("Best " + std::to_string(LoadInt(keys::kPlayerHighscore)));
+  AnalyticsManager::ProgressionComplete(score);
+}
+
+void LevelUIHandler::RetryBtn() {
+  SetBubbleMoving();
+  SetAdCanvas(false);
+  ++LevelHandler::retryCounts;
+  FadeTo(GetRuntime().ActiveSceneIndex());
+}
+
+void LevelUIHandler::ExitLevelBtn() {
+  if (AdVisible* bubble = PromoBubble()) bubble->SetPosition(false, kBubbleParking);
+  SetAdCanvas(true);
+  FadeTo(kMainMenuBuildIndex);
+}
+
+void LevelUIHandler::DisableInstruction() {
+  if (instructionSet) instructionSet->SetActive(false);
+}
+
+}  // namespace plankrun
