@@ -26,6 +26,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CLI::PositiveNumber);
   app.add_flag("--report-first-frame", o.reportFirstFrame,
                "Print 'first_frame_ns N' (monotonic clock) once the first frame is drawn");
+  app.add_option("--ads", o.ads,
+                 "The local ad network: fill (default), nofill (every load fails), slow (loads "
+                 "take seconds), off (it never starts)")
+      ->check(CLI::IsMember({"fill", "nofill", "slow", "off"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

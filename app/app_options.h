@@ -19,6 +19,7 @@ struct AppOptions {
   float skill = 1.0f;            // the bot's aim: 1 exact, lower adds error
   int runs = 1;                  // runs the bot plays before the game stops
   bool reportFirstFrame = false; // print the monotonic clock once the first frame is drawn
+  std::string ads = "fill";      // the local ad network's fill: fill, nofill, slow, off
 };
 
 // Parses the command line; returns the exit code to stop with when it should not run.

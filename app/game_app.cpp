@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
 #include "engine/input/scripted_input_backend.h"
+#include "sdk/ads/local_ad_network.h"
 #include "engine/platform/open_url.h"
 #include "engine/render/window.h"
 
@@ -64,6 +65,19 @@ class TraceLog {
 
 }  // namespace
 
+// The desktop's ad network serves every ad; headless, a full-screen ad ends by itself.
+struct AdNetworkInstall {
+  AdNetworkInstall(engine::Runtime& rt, const AppOptions& options) {
+    sdk::ads::LocalAdSettings settings;
+    settings.fill = sdk::ads::AdFillFromName(options.ads).value_or(sdk::ads::AdFill::Fill);
+    settings.closesItself = options.headless;
+    sdk::ads::AdsSdk::Install(std::make_shared<sdk::ads::LocalAdNetwork>(rt, settings));
+  }
+  ~AdNetworkInstall() { sdk::ads::AdsSdk::Install(nullptr); }
+  AdNetworkInstall(const AdNetworkInstall&) = delete;
+  AdNetworkInstall& operator=(const AdNetworkInstall&) = delete;
+};
+
 int RunGame(const AppOptions& options) {
   if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) return 1;
   TraceLog traceLog;
@@ -93,6 +107,8 @@ int RunGame(const AppOptions& options) {
     std::fprintf(stderr, "plankrun: cannot open a window (try --headless)\n");
     return 1;
   }
+  // Gone before the runtime: the network's stage lives in it.
+  AdNetworkInstall ads(rt, options);
   RegisterScenes(rt);
   if (!LoadStartScene(rt, options.scene)) return 1;
 
