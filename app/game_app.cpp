@@ -10,7 +10,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
 #include "engine/input/scripted_input_backend.h"
-#include "sdk/ads/local_ad_network.h"
 #include "engine/platform/open_url.h"
 #include "engine/render/window.h"
 
@@ -18,6 +17,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "scenes/register_scenes.h"
+#include "sdk/ads/local_ad_network.h"
 
 namespace plankrun {
 namespace {

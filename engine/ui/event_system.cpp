@@ -45,7 +45,7 @@ SceneObject* EventSystem::Raycast(const std::vector<Canvas*>& canvases, Vec2 poi
 }
 
 void EventSystem::Process(const std::vector<Canvas*>& canvases) {
-  // Unblocked: a full-screen ad blocks the game's input but its own controls still need the pointer.
+  // Unblocked: a full-screen ad blocks the game's input, but its close needs the pointer.
   const InputState& input = Input::Unblocked();
   drag_.down = input.pointerDown;
   drag_.up = input.pointerUp;

@@ -11,7 +11,7 @@ namespace sdk::ads {
 
 class LocalBannerView : public BannerView, public std::enable_shared_from_this<LocalBannerView> {
  public:
-  // Banner heights of the full-width size, by screen height, both in density-independent pixels.
+  // A phone's screen is about this many density-independent pixels wide.
   static constexpr float kDensityWidth = 360;
 
   LocalBannerView(LocalAdNetwork& network, std::string adUnitId, AdSize size, AdPosition position);

@@ -50,7 +50,8 @@ TEST_F(AdsControllerTest, StartsTheSdkAndRequestsTheThreeAdsOnlyOnceInitialised)
             sdk::ads::TagForChildDirectedTreatment::Unspecified);
   EXPECT_TRUE(sdk_->banners.empty());
   sdk_->CompleteInit();
-  EXPECT_EQ(Lines("==== Initialization complete"), 0) << "handled on the main loop, not the SDK's thread";
+  EXPECT_EQ(Lines("==== Initialization complete"), 0)
+      << "handled on the main loop, not the SDK's thread";
   RunFrames(1);
   EXPECT_EQ(Lines("==== Initialization complete"), 1);
   ASSERT_EQ(sdk_->banners.size(), 1u);
