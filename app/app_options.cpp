@@ -70,6 +70,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
   app.add_flag("--uncapped", o.uncapped,
                "In a window, draw frames as fast as they come instead of at the display's rate");
   if (!sceneList.empty()) app.footer("Scenes (--scene INDEX or NAME):\n" + sceneList);
+  app.add_option("--ads", o.ads,
+                 "The local ad network: fill (default), nofill (every load fails), slow (loads "
+                 "take seconds), off (it never starts)")
+      ->check(CLI::IsMember({"fill", "nofill", "slow", "off"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -25,6 +25,7 @@ struct AppOptions {
   std::string analyticsUrl;       // analytics collector; empty: events stay on the machine
   bool printAnalytics = false;    // `plankrun analytics`: print the queued events and exit
   std::string promoUrl;           // promotion catalogue; empty: the bundled sample, "none": off
+  std::string ads = "fill";       // the local ad network's fill: fill, nofill, slow, off
 };
 
 // Parses the command line; returns the exit code to stop with when it should not run.

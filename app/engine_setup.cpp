@@ -6,6 +6,7 @@
 #include "engine/anim/tween_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
+#include "engine/input/scripted_input_backend.h"
 #include "engine/input/sdl_input_backend.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/main_thread_dispatcher.h"
@@ -33,6 +34,11 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
   }
   rt.AddSubsystem(windowed ? engine::AudioSystem::WithDeviceOpenedInBackground()
                            : std::make_unique<engine::AudioSystem>());
+  if (auto* script = dynamic_cast<engine::ScriptedInputBackend*>(input.get()))
+    script->SetControlLocator([&rt](std::string_view name) {
+      auto* ui = rt.GetSubsystem<engine::UiSystem>();
+      return ui ? ui->ControlCentre(name) : std::nullopt;
+    });
   rt.AddSubsystem(std::make_unique<engine::InputSystem>(std::move(input)));
   auto& ui = rt.AddSubsystem(std::make_unique<engine::UiSystem>());
   rt.AddSubsystem(std::make_unique<engine::PhysicsWorld>());

@@ -20,8 +20,9 @@
 #include "game/autoplay_bot.h"
 #include "scenes/promo_services.h"
 #include "scenes/register_scenes.h"
-#include "sdk/analytics/durable_analytics.h"
 #include "scenes/services.h"
+#include "sdk/ads/local_ad_network.h"
+#include "sdk/analytics/durable_analytics.h"
 
 namespace plankrun {
 namespace {
@@ -96,6 +97,19 @@ class TraceLog {
 
 }  // namespace
 
+// The desktop's ad network serves every ad; headless, a full-screen ad ends by itself.
+struct AdNetworkInstall {
+  AdNetworkInstall(engine::Runtime& rt, const AppOptions& options) {
+    sdk::ads::LocalAdSettings settings;
+    settings.fill = sdk::ads::AdFillFromName(options.ads).value_or(sdk::ads::AdFill::Fill);
+    settings.closesItself = options.headless;
+    sdk::ads::AdsSdk::Install(std::make_shared<sdk::ads::LocalAdNetwork>(rt, settings));
+  }
+  ~AdNetworkInstall() { sdk::ads::AdsSdk::Install(nullptr); }
+  AdNetworkInstall(const AdNetworkInstall&) = delete;
+  AdNetworkInstall& operator=(const AdNetworkInstall&) = delete;
+};
+
 std::string SceneList() {
   engine::Runtime rt;
   RegisterScenes(rt);
@@ -144,6 +158,8 @@ int RunGame(const AppOptions& options) {
   }
   SamplePromoServer samplePromo;
   SetUpPromotion(options.promoUrl, samplePromo);
+  // Gone before the runtime: the network's stage lives in it.
+  AdNetworkInstall ads(rt, options);
   RegisterScenes(rt);
   // The bot plays levels, not menus: without a scene it starts at the first level.
   const std::string start =

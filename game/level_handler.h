@@ -24,7 +24,8 @@ class LevelHandler : public engine::Component {
   static constexpr float kAppleBeforePillar = 5.0f;  // an apple hangs this far before the far pillar
   static constexpr float kAppleGap = 10.0f;          // gaps wider than this get an apple
   static constexpr float kMaxPlankLength = 40.0f;
-  static constexpr int kInterstitialEveryRetries = 5;  // game over asks for one on every fifth retry
+  // Game over asks for the interstitial on every fifth retry.
+  static constexpr int kInterstitialEveryRetries = 5;
 
   // Scene fields
   std::vector<engine::Prefab> pillarTemplates;

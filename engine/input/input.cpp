@@ -59,6 +59,13 @@ const InputState& Input::Current() {
   static const InputState untouched;
   if (!Runtime::HasCurrent()) return untouched;
   const InputSystem* system = Runtime::Current().GetSubsystem<InputSystem>();
+  return system && !system->Blocked() ? system->State() : untouched;
+}
+
+const InputState& Input::Unblocked() {
+  static const InputState untouched;
+  if (!Runtime::HasCurrent()) return untouched;
+  const InputSystem* system = Runtime::Current().GetSubsystem<InputSystem>();
   return system ? system->State() : untouched;
 }
 

@@ -55,10 +55,15 @@ class InputSystem : public Subsystem {
   void PollInput() override;
   const InputState& State() const { return state_; }
   InputState& MutableState() { return state_; }  // tests may set a frame's state directly
+  // While blocked (a full-screen ad covers the game), Input reads as untouched; the UI's event
+  // system still sees the pointer, so the control on top can be pressed.
+  void SetBlocked(bool blocked) { blocked_ = blocked; }
+  bool Blocked() const { return blocked_; }
 
  private:
   std::unique_ptr<InputBackend> backend_;
   InputState state_;
+  bool blocked_ = false;
 };
 
 // Reads the current runtime's InputSystem; with none, everything reads as untouched.
@@ -77,6 +82,8 @@ class Input {
   // The platform's "back": Escape on a desktop, the back key on a phone. True on the frame it
   // went down.
   static bool GetBackDown();
+  // This frame's input even while the game's input is blocked; for the UI's event system.
+  static const InputState& Unblocked();
 
  private:
   static const InputState& Current();

@@ -50,7 +50,8 @@ struct ActionSpec {
   int argCount;
 };
 constexpr ActionSpec kActions[] = {{"touch-down", 3}, {"touch-move", 3}, {"touch-up", 3},
-                                   {"key-down", 1},   {"key-up", 1},     {"click", 2}};
+                                   {"key-down", 1},   {"key-up", 1},     {"click", 2},
+                                   {"tap", 1}};
 
 std::string Quote(std::string_view s) {
   return "'" + std::string(s) + "'";
@@ -70,6 +71,10 @@ std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputBacke
     return std::string(known->name) + " takes " + std::to_string(known->argCount) +
            " arguments, got " + std::to_string(given);
 
+  if (known->name == "tap") {
+    out.Push(*frame, ScriptEvent::Tap(t[2]));
+    return {};
+  }
   if (known->argCount == 1) {
     Key key;
     if (!KeyFromName(t[2], key)) return "unknown key " + Quote(t[2]);
@@ -107,6 +112,8 @@ const char* ActionName(ScriptEvent::Action a) {
       return "key-down";
     case ScriptEvent::Action::KeyUp:
       return "key-up";
+    case ScriptEvent::Action::Tap:
+      return "tap";
   }
   return "?";
 }
@@ -189,6 +196,22 @@ void ScriptedInputBackend::Apply(std::int64_t frame, const ScriptEvent& e) {
     case ScriptEvent::Action::KeyUp:
       ok = accumulator_.KeyRelease(e.key);
       break;
+    case ScriptEvent::Action::Tap: {
+      const std::optional<Vec2> at =
+          locateControl_ ? locateControl_(e.control) : std::optional<Vec2>();
+      if (!at) {
+        Log::Error("input script frame " + std::to_string(frame) + ": tap " + e.control +
+                   " ignored: no active control of that name");
+        return;
+      }
+      if (!accumulator_.TouchDown(0, *at)) {
+        Log::Error("input script frame " + std::to_string(frame) + ": tap " + e.control +
+                   " ignored: touch 0 is already down");
+        return;
+      }
+      Push(frame + 1, ScriptEvent::TouchUp(0, *at));
+      return;
+    }
   }
   if (ok) return;
   const bool isKey =

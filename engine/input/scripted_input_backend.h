@@ -6,10 +6,13 @@
 //   Y
 // FRAME is Time::FrameCount() of the frame that sees the event (the first Frame() is frame 1).
 // X and Y are pixels from the bottom-left of the screen. `click` presses touch 0 on FRAME and
-// releases it on FRAME + 1 at the same point. See engine/input/README.md.
+// releases it on FRAME + 1 at the same point. `tap NAME` does the same at the centre of the active
+// UI control named NAME, found when FRAME comes. See engine/input/README.md.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,17 +23,24 @@
 namespace engine {
 
 struct ScriptEvent {
-  enum class Action { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+  enum class Action { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Tap };
   Action action = Action::TouchDown;
   int fingerId = 0;
   Vec2 position{0};
   Key key = Key::Space;
+  std::string control{};  // Tap: the scene object's name
 
   static ScriptEvent TouchDown(int id, Vec2 p) { return {Action::TouchDown, id, p, Key::Space}; }
   static ScriptEvent TouchMove(int id, Vec2 p) { return {Action::TouchMove, id, p, Key::Space}; }
   static ScriptEvent TouchUp(int id, Vec2 p) { return {Action::TouchUp, id, p, Key::Space}; }
   static ScriptEvent KeyDown(Key k) { return {Action::KeyDown, 0, Vec2(0), k}; }
   static ScriptEvent KeyUp(Key k) { return {Action::KeyUp, 0, Vec2(0), k}; }
+  static ScriptEvent Tap(std::string_view name) {
+    ScriptEvent e;
+    e.action = Action::Tap;
+    e.control = name;
+    return e;
+  }
 };
 
 struct ScriptError {
@@ -43,6 +53,9 @@ class ScriptedInputBackend : public InputBackend {
   // Events of one frame are applied in the order they were pushed.
   void Push(std::int64_t frame, const ScriptEvent& event);
   void PushClick(std::int64_t frame, Vec2 position);
+  // Where a control named so is on the screen now, or nothing; the UI provides it.
+  using ControlLocator = std::function<std::optional<Vec2>(std::string_view name)>;
+  void SetControlLocator(ControlLocator locator) { locateControl_ = std::move(locator); }
 
   // Adds the events of a script. Each bad line is skipped, logged with its line number and
   // returned; the good lines still count.
@@ -61,6 +74,7 @@ class ScriptedInputBackend : public InputBackend {
   std::multimap<std::int64_t, ScriptEvent> events_;
   InputAccumulator accumulator_;
   std::int64_t polledFrame_ = 0;
+  ControlLocator locateControl_;
 };
 
 }  // namespace engine

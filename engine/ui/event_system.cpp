@@ -45,10 +45,12 @@ SceneObject* EventSystem::Raycast(const std::vector<Canvas*>& canvases, Vec2 poi
 }
 
 void EventSystem::Process(const std::vector<Canvas*>& canvases) {
-  drag_.down = Input::GetPointerDown();
-  drag_.up = Input::GetPointerUp();
-  drag_.held = Input::GetPointer();
-  drag_.position = Input::PointerPosition();
+  // Unblocked: a full-screen ad blocks the game's input, but its close needs the pointer.
+  const InputState& input = Input::Unblocked();
+  drag_.down = input.pointerDown;
+  drag_.up = input.pointerUp;
+  drag_.held = input.pointerHeld;
+  drag_.position = input.pointerPosition;
   if (drag_.down) {
     drag_.downPosition = drag_.position;
     SceneObject* target = Raycast(canvases, drag_.position);

@@ -5,8 +5,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 namespace {
@@ -64,6 +66,31 @@ const std::vector<Canvas*>& UiSystem::Canvases() {
 
 void UiSystem::Prepare(int width, int height) {
   for (Canvas* c : canvases_) c->FitToScreen(width, height);
+}
+
+namespace {
+const SceneObject* FindControl(const SceneObject& obj, std::string_view name) {
+  if (!obj.ActiveInHierarchy()) return nullptr;
+  if (obj.name == name)
+    if (const auto* button = obj.GetComponent<Button>(); button && button->Enabled()) return &obj;
+  for (const Transform* child : obj.GetTransform().Children())
+    if (const SceneObject* found = FindControl(child->Object(), name)) return found;
+  return nullptr;
+}
+}  // namespace
+
+std::optional<Vec2> UiSystem::ControlCentre(std::string_view name) {
+  const std::vector<Canvas*>& canvases = Canvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const SceneObject* control = FindControl((*it)->Object(), name);
+    if (!control) continue;
+    const auto* rect = control->GetTransformAs<RectTransform>();
+    if (!rect) continue;
+    Vec2 sum(0);
+    for (const Vec3& corner : rect->GetWorldCorners()) sum += Vec2(corner.x, corner.y);
+    return sum / 4.0f;
+  }
+  return std::nullopt;
 }
 
 SceneObject* UiSystem::Raycast(Vec2 point) {

@@ -8,6 +8,8 @@
 // graphic's look, an active or enabled flag or the screen size changed, and allocates nothing
 // otherwise. A frame with no change only compares one version and one key per graphic.
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -37,6 +39,9 @@ class UiSystem : public Subsystem, public OverlayProvider {
   // The control under a screen point (topmost canvas first), or nullptr.
   SceneObject* Raycast(Vec2 point);
   bool IsPointerOverUi();
+  // The centre, in screen pixels, of the active control (an object with a Button) of this name
+  // on an enabled canvas, topmost canvas first; nothing when there is none.
+  std::optional<Vec2> ControlCentre(std::string_view name);
   GlyphAtlas& Atlas() { return atlas_; }
   // Enabled canvases in drawing order.
   const std::vector<Canvas*>& Canvases();

@@ -1,0 +1,118 @@
+#include "sdk/ads/local_banner_view.h"
+
+#include <stdexcept>
+
+#include "engine/core/screen.h"
+
+namespace sdk::ads {
+namespace {
+constexpr const char* kFormat = "banner";
+}
+
+LocalBannerView::LocalBannerView(LocalAdNetwork& network, std::string adUnitId, AdSize size,
+                                 AdPosition position)
+    : network_(network), adUnitId_(std::move(adUnitId)), size_(size), anchor_(position) {}
+
+void LocalBannerView::ThrowIfDestroyed(const char* what) const {
+  if (state_->destroyed)
+    throw std::logic_error(std::string("banner view destroyed: cannot ") + what);
+}
+
+void LocalBannerView::LoadAd(const AdRequest&) {
+  ThrowIfDestroyed("load");
+  std::weak_ptr<LocalBannerView> self = weak_from_this();
+  network_.Load(
+      kFormat, state_,
+      [self] {
+        if (auto view = self.lock(); view && view->OnAdLoaded) view->OnAdLoaded();
+      },
+      [self](const AdError& error) {
+        if (auto view = self.lock(); view && view->OnAdFailedToLoad) view->OnAdFailedToLoad(error);
+      });
+}
+
+void LocalBannerView::Show() {
+  ThrowIfDestroyed("show");
+  hidden_ = false;
+}
+
+void LocalBannerView::Hide() {
+  hidden_ = true;
+}
+
+void LocalBannerView::Destroy() {
+  state_->destroyed = true;
+}
+
+void LocalBannerView::SetPosition(AdPosition position) {
+  ThrowIfDestroyed("move");
+  anchor_ = position;
+  useXY_ = false;
+}
+
+void LocalBannerView::SetPosition(int x, int y) {
+  ThrowIfDestroyed("move");
+  x_ = x;
+  y_ = y;
+  useXY_ = true;
+}
+
+float LocalBannerView::Density() {
+  return static_cast<float>(engine::Screen::Width()) / kDensityWidth;
+}
+
+float LocalBannerView::GetWidthInPixels() const {
+  if (size_.IsSmartBanner()) return static_cast<float>(engine::Screen::Width());
+  return static_cast<float>(size_.width) * Density();
+}
+
+float LocalBannerView::GetHeightInPixels() const {
+  if (!size_.IsSmartBanner()) return static_cast<float>(size_.height) * Density();
+  const float screenDp = static_cast<float>(engine::Screen::Height()) / Density();
+  const float dp = screenDp <= 400 ? 32.0f : screenDp <= 720 ? 50.0f : 90.0f;
+  return dp * Density();
+}
+
+float LocalBannerView::PixelLeft() const {
+  const float free = static_cast<float>(engine::Screen::Width()) - GetWidthInPixels();
+  if (useXY_) return static_cast<float>(x_) * Density();
+  switch (anchor_) {
+    case AdPosition::TopLeft:
+    case AdPosition::BottomLeft:
+      return 0;
+    case AdPosition::TopRight:
+    case AdPosition::BottomRight:
+      return free;
+    default:
+      return free / 2;
+  }
+}
+
+float LocalBannerView::PixelBottom() const {
+  const float screen = static_cast<float>(engine::Screen::Height());
+  const float h = GetHeightInPixels();
+  if (useXY_) return screen - static_cast<float>(y_) * Density() - h;
+  switch (anchor_) {
+    case AdPosition::Top:
+    case AdPosition::TopLeft:
+    case AdPosition::TopRight:
+      return screen - h;
+    case AdPosition::Center:
+      return (screen - h) / 2;
+    default:
+      return 0;
+  }
+}
+
+void LocalBannerView::Click() {
+  std::weak_ptr<LocalBannerView> self = weak_from_this();
+  network_.Raise(kFormat, "opening", 0, [self] {
+    if (auto view = self.lock(); view && view->OnAdOpening) view->OnAdOpening();
+  });
+  network_.Raise(kFormat, "leaving_application", 0, [self] {
+    if (auto view = self.lock(); view && view->OnAdLeavingApplication)
+      view->OnAdLeavingApplication();
+  });
+}
+
+}  // namespace sdk::ads
