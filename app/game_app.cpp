@@ -127,7 +127,11 @@ int RunGame(const AppOptions& options) {
     if (options.reportFirstFrame && frame == 1) ReportFirstFrame(window);
   }
   if (bot) std::printf("%s\n", bot->Summary().c_str());
-  engine::Trace::Close();
+  if (!engine::Trace::Close()) {
+    std::fprintf(stderr, "plankrun: the trace %s is incomplete: a write failed\n",
+                 options.tracePath.c_str());
+    return 1;
+  }
   return 0;
 }
 

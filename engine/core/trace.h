@@ -19,7 +19,8 @@ struct TraceField {
 class Trace {
  public:
   static bool Open(const std::string& path);  // false (and an error line) when it cannot be written
-  static void Close();
+  // False (and an error line) when any write to the file failed, a full disk for instance.
+  static bool Close();
   static bool Enabled();
   static void Event(std::string_view event, std::initializer_list<TraceField> fields = {});
   // Extra observers (the autoplay bot listens to the game's events).
