@@ -24,7 +24,9 @@ const CLI::Validator kFinite(
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App app{"Plankrun: hold to grow the plank, let go to drop it across the gap."};
   app.add_flag("--headless", o.headless, "Run without a window, audio or GPU, at a fixed frame time");
-  app.add_option("--dt", o.dt, "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")
+  app.add_option(
+         "--dt", o.dt,
+         "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")
       ->check(kFinite)
       ->check(CLI::Range(0.001f, 1.0f));
   app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
