@@ -1,8 +1,11 @@
 #include "app/game_app.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/engine_setup.h"
@@ -12,8 +15,7 @@
 #include "engine/input/scripted_input_backend.h"
 #include "engine/platform/open_url.h"
 #include "engine/render/window.h"
-
-#include <SDL.h>
+#include "engine/storage/data_dir_lock.h"
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "scenes/register_scenes.h"
@@ -67,9 +69,18 @@ class TraceLog {
 int RunGame(const AppOptions& options) {
   if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) return 1;
   TraceLog traceLog;
-  engine::PreferenceStore::Install(options.dataDir.empty()
-                                       ? engine::PreferenceStore::OpenInDataDir()
-                                       : engine::PreferenceStore::OpenInDataDir(options.dataDir));
+  // Two games on one folder would each save their own count over the other's.
+  const std::filesystem::path dataDir = options.dataDir.empty()
+                                            ? engine::PreferenceStore::DefaultDataDir()
+                                            : std::filesystem::path(options.dataDir);
+  std::string lockError;
+  const auto dataLock = engine::DataDirLock::Acquire(dataDir, lockError);
+  if (!dataLock) {
+    engine::Log::Error("plankrun: " + lockError);
+    engine::Trace::Close();
+    return 1;
+  }
+  engine::PreferenceStore::Install(engine::PreferenceStore::OpenInDataDir(dataDir));
   engine::SetOpenUrlHeadless(options.headless);
 
   engine::RuntimeOptions ro;
