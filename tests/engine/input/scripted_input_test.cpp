@@ -165,8 +165,10 @@ TEST_F(ScriptedInputTest, LoadFile) {
 TEST_F(ScriptedInputTest, ClickOnTheLastFrameReleasesOnIt) {
   // The release frame of a click would overflow past the last representable frame.
   ASSERT_TRUE(script->LoadText("9223372036854775807 click 10 20\n"));
-  EXPECT_EQ(script->PendingCount(), 2u);
   EXPECT_EQ(script->LastFrame(), std::numeric_limits<std::int64_t>::max());
+  RunFrames(1);
+  EXPECT_EQ(script->PendingCount(), 2u) << "a wrapped release frame would be due at once";
+  EXPECT_FALSE(Input::GetPointerUp());
 }
 
 TEST_F(ScriptedInputTest, BadTokensAreLoggedEscapedAndCut) {
