@@ -1,9 +1,26 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace plankrun {
+namespace {
+
+// Range checks pass NaN (every comparison with it is false), so numbers are checked finite first.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !std::isfinite(value))
+        return "not a finite number: " + text;
+      return std::string();
+    },
+    "FINITE");
+
+}  // namespace
 
 namespace {
 
@@ -25,7 +42,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
                                 const std::string& sceneList) {
   CLI::App app{"Plankrun: hold to grow the plank, let go to drop it across the gap."};
   app.add_flag("--headless", o.headless, "Run without a window, audio or GPU, at a fixed frame time");
-  app.add_option("--dt", o.dt, "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")
+  app.add_option(
+         "--dt", o.dt,
+         "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")
+      ->check(kFinite)
       ->check(CLI::Range(0.001f, 1.0f));
   app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
   app.add_option("--seed", o.seed, "Random seed, for a reproducible run (default: from the clock)");
@@ -41,6 +61,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
                  "Write the frame given by --frames as a PNG and exit");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play, through the same input as a player");
   app.add_option("--skill", o.skill, "Bot skill from 0 to 1 (1 aims exactly; default 1)")
+      ->check(kFinite)
       ->check(CLI::Range(0.0f, 1.0f));
   app.add_option("--runs", o.runs, "Runs the bot plays, retrying after each game over (default 1)")
       ->check(CLI::PositiveNumber);
@@ -89,6 +110,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
   if (!windowSize.empty()) ParseSize(windowSize, o.windowWidth, o.windowHeight);
   if (!o.screenshotPath.empty() && !o.frames) {
     std::fprintf(stderr, "--screenshot needs --frames N\n");
+    return 2;
+  }
+  if (!o.screenshotPath.empty() && o.headless) {
+    std::fprintf(stderr,
+                 "--screenshot needs a window, and --headless draws nothing "
+                 "(SDL_VIDEODRIVER=offscreen runs a window off screen)\n");
     return 2;
   }
   return std::nullopt;

@@ -1,8 +1,11 @@
 #include "app/game_app.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/engine_setup.h"
@@ -13,8 +16,7 @@
 #include "engine/input/scripted_input_backend.h"
 #include "engine/platform/open_url.h"
 #include "engine/render/window.h"
-
-#include <SDL.h>
+#include "engine/storage/data_dir_lock.h"
 #include "engine/storage/preference_store.h"
 #include "flow/saved_data.h"
 #include "game/autoplay_bot.h"
@@ -119,9 +121,18 @@ std::string SceneList() {
 int RunGame(const AppOptions& options) {
   if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) return 1;
   TraceLog traceLog;
-  engine::PreferenceStore::Install(options.dataDir.empty()
-                                       ? engine::PreferenceStore::OpenInDataDir()
-                                       : engine::PreferenceStore::OpenInDataDir(options.dataDir));
+  // Two games on one folder would each save their own count over the other's.
+  const std::filesystem::path dataDir = options.dataDir.empty()
+                                            ? engine::PreferenceStore::DefaultDataDir()
+                                            : std::filesystem::path(options.dataDir);
+  std::string lockError;
+  const auto dataLock = engine::DataDirLock::Acquire(dataDir, lockError);
+  if (!dataLock) {
+    engine::Log::Error("plankrun: " + lockError);
+    engine::Trace::Close();
+    return 1;
+  }
+  engine::PreferenceStore::Install(engine::PreferenceStore::OpenInDataDir(dataDir));
   engine::SetOpenUrlHeadless(options.headless);
   sdk::DurableAnalytics::Options analytics;
   analytics.dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir()
@@ -200,7 +211,11 @@ int RunGame(const AppOptions& options) {
   }
   if (bot) std::printf("%s\n", bot->Summary().c_str());
   sdk::InstallAnalytics(nullptr);  // stops the uploader; what it did not send stays queued
-  engine::Trace::Close();
+  if (!engine::Trace::Close()) {
+    std::fprintf(stderr, "plankrun: the trace %s is incomplete: a write failed\n",
+                 options.tracePath.c_str());
+    return 1;
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/particle_effect.h"
+#include "game/floating_origin.h"
 #include "game/level_handler.h"
 #include "game/pillars_handler.h"
 
@@ -77,8 +78,12 @@ void PlayerScript::Arrive(engine::SceneObject& trigger) {
   if (animator) animator->SetBool("Run", false);
   engine::Trace::Event("arrived", {{"pillar_id", level->currentPillarId}});
 
-  if (pillar->ChildCount() < 2) return;
-  engine::Transform* decoration = pillar->Child(1);
+  if (pillar->ChildCount() >= 2) PlayArrivalEffect(*pillar);
+  FloatingOrigin::AfterArrival(GetRuntime(), *level, pillar->Position().z);
+}
+
+void PlayerScript::PlayArrivalEffect(engine::Transform& pillar) {
+  engine::Transform* decoration = pillar.Child(1);
   if (decoration->ChildCount() > 0) {
     engine::Transform* effect = decoration->Child(0);
     if (auto* particles = effect->Object().GetComponent<engine::ParticleEffect>())

@@ -44,6 +44,7 @@ class PlayerScript : public engine::Component {
   void Jump();
   void NotJumping();
   void Arrive(engine::SceneObject& trigger);
+  void PlayArrivalEffect(engine::Transform& pillar);
 };
 
 }  // namespace plankrun

@@ -1,5 +1,6 @@
 #include "game/track_objects.h"
 
+#include "engine/core/math.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -21,7 +22,7 @@ void AppleHandler::OnTriggerEnter(engine::Collider& other) {
   collected_ = true;
   if (appleBurst) appleBurst->Play();
   if (appleMesh) appleMesh->SetActive(false);
-  ++LevelHandler::numberOfApple;
+  LevelHandler::numberOfApple = engine::SaturatingAdd(LevelHandler::numberOfApple, 1);
   // Stored at once, so a game killed mid-run keeps its apples.
   SaveInt(keys::kNumberOfApples, LevelHandler::numberOfApple);
   engine::Vibrate();

@@ -7,6 +7,7 @@ packages=(
   libbullet-dev libglm-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates
   nlohmann-json3-dev libstb-dev libpugixml-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xdg-utils
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

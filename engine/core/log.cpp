@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -14,12 +15,61 @@ LogState& State() {
   static LogState state;
   return state;
 }
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char c : text) {
+    if (!IsControl(c)) {
+      out += c;
+      continue;
+    }
+    switch (c) {
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default: {
+        const auto byte = static_cast<unsigned char>(c);
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+      }
+    }
+  }
+}
+
 }  // namespace
+
+std::string Log::Quote(std::string_view value) {
+  const std::size_t shown = std::min(value.size(), kMaxQuoted);
+  std::string out = "'";
+  AppendEscaped(out, value.substr(0, shown));
+  out += '\'';
+  if (shown < value.size()) out += "... (" + std::to_string(value.size() - shown) + " more bytes)";
+  return out;
+}
 
 void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 void Log::Write(LogLevel level, std::string_view line) {
+  std::string escaped;
+  if (std::any_of(line.begin(), line.end(), IsControl)) {
+    AppendEscaped(escaped, line);
+    line = escaped;
+  }
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.echo) {

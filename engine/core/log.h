@@ -16,7 +16,15 @@ class Log {
 
   static void Info(std::string_view line);
   static void Error(std::string_view line);
+  // Control characters in a line are written escaped (\n, \r, \t, \0, \xNN), so no text
+  // can forge a second line or cut one short.
   static void Write(LogLevel level, std::string_view line);
+
+  // Longest part of an outside value (a link, a script token, a saved value) a line repeats.
+  static constexpr std::size_t kMaxQuoted = 200;
+  // An outside value as a log line shows it: in single quotes, control characters escaped, and
+  // cut after kMaxQuoted bytes with the number of bytes left out.
+  static std::string Quote(std::string_view value);
 
   // Returns an id for RemoveSink. Sinks may be called from any thread, one at a time.
   static int AddSink(Sink sink);

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 namespace engine {
 
@@ -25,6 +26,13 @@ inline Quat EulerDegrees(Vec3 e) { return EulerDegrees(e.x, e.y, e.z); }
 
 inline bool IsFinite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// a + b, held at the int range's ends instead of wrapping (counts a player can push that far).
+inline int SaturatingAdd(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@ struct TraceState {
   std::mutex mutex;
   std::ofstream file;
   bool open = false;
+  bool writeFailed = false;
+  std::string path;
   Trace::Listener listener = nullptr;
   void* user = nullptr;
 };
@@ -26,15 +28,29 @@ bool Trace::Open(const std::string& path) {
   std::lock_guard lock(s.mutex);
   s.file.open(path, std::ios::out | std::ios::trunc);
   s.open = s.file.is_open();
+  s.writeFailed = false;
+  s.path = path;
   if (!s.open) Log::Error("Cannot write the trace file " + path);
   return s.open;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
   TraceState& s = State();
-  std::lock_guard lock(s.mutex);
-  if (s.open) s.file.close();
-  s.open = false;
+  bool failed = false;
+  std::string path;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.open) {
+      s.file.close();
+      failed = s.writeFailed || s.file.fail();
+    }
+    s.open = false;
+    s.writeFailed = false;
+    path = s.path;
+  }
+  // Outside the lock: the log may itself be traced.
+  if (failed) Log::Error("Writing the trace file " + path + " failed");
+  return !failed;
 }
 
 bool Trace::Enabled() {
@@ -69,7 +85,13 @@ void Trace::EventFields(std::string_view event, std::span<const TraceField> fiel
   for (const TraceField& f : fields)
     std::visit([&](const auto& v) { line[std::string(f.key)] = v; }, f.value);
   std::lock_guard lock(s.mutex);
-  if (s.open) s.file << line.dump() << '\n' << std::flush;
+  if (s.open && !s.writeFailed) {
+    // Outside text may be invalid UTF-8; it is replaced rather than thrown on.
+    s.file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+           << std::flush;
+    // A failed stream stays failed; later lines would be lost the same way.
+    s.writeFailed = s.file.fail();
+  }
   if (s.listener) s.listener(s.user, line);
 }
 

@@ -20,7 +20,8 @@ struct TraceField {
 class Trace {
  public:
   static bool Open(const std::string& path);  // false (and an error line) when it cannot be written
-  static void Close();
+  // False (and an error line) when any write to the file failed, a full disk for instance.
+  static bool Close();
   static bool Enabled();
   static void Event(std::string_view event, std::initializer_list<TraceField> fields = {});
   // For events whose fields are known only at run time.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -54,7 +55,7 @@ constexpr ActionSpec kActions[] = {{"touch-down", 3}, {"touch-move", 3}, {"touch
                                    {"tap", 1}};
 
 std::string Quote(std::string_view s) {
-  return "'" + std::string(s) + "'";
+  return Log::Quote(s);
 }
 
 // Parses one non-empty line; returns an error message, or empty on success.
@@ -126,7 +127,9 @@ void ScriptedInputBackend::Push(std::int64_t frame, const ScriptEvent& event) {
 
 void ScriptedInputBackend::PushClick(std::int64_t frame, Vec2 position) {
   Push(frame, ScriptEvent::TouchDown(0, position));
-  Push(frame + 1, ScriptEvent::TouchUp(0, position));
+  // On the last frame there is no next one: the release shows on the same frame.
+  const bool last = frame == std::numeric_limits<std::int64_t>::max();
+  Push(last ? frame : frame + 1, ScriptEvent::TouchUp(0, position));
 }
 
 std::vector<ScriptError> ScriptedInputBackend::Parse(std::string_view text,
@@ -171,7 +174,8 @@ bool ScriptedInputBackend::LoadFile(const std::filesystem::path& path) {
     Log::Error("input script " + path.string() + ": read failed");
     return false;
   }
-  return Parse(text, path.string()).empty();
+  Parse(text, path.string());
+  return true;
 }
 
 std::int64_t ScriptedInputBackend::LastFrame() const {

@@ -61,6 +61,7 @@ class ScriptedInputBackend : public InputBackend {
   // returned; the good lines still count.
   std::vector<ScriptError> Parse(std::string_view text, std::string_view source = "input script");
   bool LoadText(std::string_view text);  // false when any line was bad
+  // False only when the file cannot be read; its bad lines are skipped as Parse does.
   bool LoadFile(const std::filesystem::path& path);
 
   void Poll(InputState& state) override;

@@ -33,6 +33,10 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 void PhysicsWorld::StepPhysics(float step) { impl_->Step(step); }
 
+void PhysicsWorld::ShiftOrigin(Vec3 offset) {
+  impl_->ShiftOrigin(offset);
+}
+
 void PhysicsWorld::SetGravity(Vec3 gravity) {
   if (!IsFinite(gravity)) {
     Log::Error("Physics: gravity must be finite; kept as it was");

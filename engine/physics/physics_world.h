@@ -40,6 +40,10 @@ class PhysicsWorld final : public Subsystem {
 
   void SetGravity(Vec3 gravity);
   Vec3 Gravity() const;
+  // Moves everything in the world by `offset` at once (a floating origin): bodies keep their
+  // velocities, kinematic ones gain none from the jump, and joints hinged to the world move with
+  // them. The caller moves the transforms by the same offset in the same frame.
+  void ShiftOrigin(Vec3 offset);
   // Layers 0..31; every pair collides until told otherwise. Out-of-range layers are refused.
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;

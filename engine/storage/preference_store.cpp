@@ -72,18 +72,6 @@ Row ReadRow(sqlite3* db, sqlite3_stmt* select, std::string_view key, bool wantTe
   return row;
 }
 
-template <class BindValue>
-bool WriteRow(sqlite3* db, sqlite3_stmt* upsert, std::string_view key, BindValue bindValue) {
-  StatementScope scope{upsert};
-  int rc = BindText(upsert, 1, key);
-  if (rc == SQLITE_OK) rc = bindValue(upsert);
-  // In autocommit mode the step returns only after the transaction has committed.
-  if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
-  if (rc == SQLITE_DONE) return true;
-  LogFailure(db, "writing", key, rc);
-  return false;
-}
-
 std::unique_ptr<PreferenceStore>& Installed() {
   static std::unique_ptr<PreferenceStore> store;
   return store;
@@ -101,13 +89,25 @@ PreferenceStore::~PreferenceStore() {
   sqlite3_close(db_);
 }
 
+void PreferenceStore::ReportOnce(std::string_view key, std::string_view what) const {
+  if (!reported_.emplace(key).second) return;
+  Log::Error("PreferenceStore: " + Log::Quote(key) + " holds " + std::string(what) +
+             "; it reads as the default");
+}
+
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+  if (auto it = unsaved_.find(key); it != unsaved_.end())
+    return it->second.isInt ? it->second.number : defaultValue;
   if (!select_) return defaultValue;
   Row row = ReadRow(db_, select_, key, false);
+  if (row.kind == Kind::Text || row.kind == Kind::OtherType) {
+    ReportOnce(key, row.kind == Kind::Text ? "text, not an int" : "a value that is not an int");
+    return defaultValue;
+  }
   if (row.kind != Kind::Int) return defaultValue;
   if (row.number < std::numeric_limits<int>::min() ||
       row.number > std::numeric_limits<int>::max()) {
-    Log::Error("PreferenceStore: \"" + std::string(key) + "\" holds an out-of-range int");
+    ReportOnce(key, "an out-of-range int");
     return defaultValue;
   }
   return static_cast<int>(row.number);
@@ -115,30 +115,73 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
   Trace::Event("pref_set", {{"key", key}, {"value", static_cast<std::int64_t>(value)}});
-  if (!upsert_) return false;
-  bool ok = WriteRow(db_, upsert_, key,
-                     [value](sqlite3_stmt* stmt) { return sqlite3_bind_int64(stmt, 2, value); });
-  if (!ok && inTransaction_) transactionFailed_ = true;
-  return ok;
+  return Write(key, Unsaved{.isInt = true, .number = value, .text = {}});
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  if (auto it = unsaved_.find(key); it != unsaved_.end())
+    return it->second.isInt ? std::string(defaultValue) : it->second.text;
   if (!select_) return std::string(defaultValue);
   Row row = ReadRow(db_, select_, key, true);
+  if (row.kind == Kind::OtherType) ReportOnce(key, "a value that is not text");
   if (row.kind != Kind::Text) return std::string(defaultValue);
   return std::move(row.text);
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
   Trace::Event("pref_set", {{"key", key}, {"value", value}});
+  return Write(key, Unsaved{.isInt = false, .number = 0, .text = std::string(value)});
+}
+
+bool PreferenceStore::WriteOne(std::string_view key, const Unsaved& value, int& rc) {
+  StatementScope scope{upsert_};
+  rc = BindText(upsert_, 1, key);
+  if (rc == SQLITE_OK)
+    rc = value.isInt ? sqlite3_bind_int64(upsert_, 2, value.number)
+                     : BindText(upsert_, 2, value.text);
+  // In autocommit mode the step returns only after the transaction has committed.
+  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+  return rc == SQLITE_DONE;
+}
+
+bool PreferenceStore::Write(std::string_view key, const Unsaved& value) {
   if (!upsert_) return false;
-  bool ok =
-      WriteRow(db_, upsert_, key, [value](sqlite3_stmt* stmt) { return BindText(stmt, 2, value); });
-  if (!ok && inTransaction_) transactionFailed_ = true;
-  return ok;
+  int rc = SQLITE_OK;
+  if (!WriteOne(key, value, rc)) {
+    // Inside a transaction the whole of it fails and rolls back: nothing is kept for later.
+    if (inTransaction_) {
+      LogFailure(db_, "writing", key, rc);
+      transactionFailed_ = true;
+      return false;
+    }
+    if (rc == SQLITE_TOOBIG) {  // this value can never be stored; the others still can
+      LogFailure(db_, "writing", key, rc);
+      return false;
+    }
+    if (!savingFails_)
+      Log::Error("PreferenceStore: saving to " + file_.string() + " is failing (" +
+                 sqlite3_errmsg(db_) + "); values are kept in memory and saved when it works");
+    savingFails_ = true;
+    unsaved_.insert_or_assign(std::string(key), value);
+    return false;
+  }
+  // What was kept in memory stays until the file holds it for good: a transaction's writes are
+  // not yet committed, and its rollback would take them with it.
+  if (inTransaction_) return true;
+  if (!unsaved_.empty())
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+  // The file takes writes again: store what it refused before.
+  for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+    if (!WriteOne(it->first, it->second, rc)) return true;
+    it = unsaved_.erase(it);
+  }
+  if (savingFails_) Log::Info("PreferenceStore: saving to " + file_.string() + " works again");
+  savingFails_ = false;
+  return true;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
+  if (unsaved_.contains(key)) return true;
   if (!select_) return false;
   Kind kind = ReadRow(db_, select_, key, false).kind;
   return kind != Kind::Missing && kind != Kind::Failed;

@@ -6,12 +6,17 @@
 // and HasKey is true for both. There are no deletes.
 //
 // A Set* call returns once its transaction has committed, so a process killed right after it keeps
-// the value. Nothing here throws: failures (disk full, read-only file, a lock held too long) are
-// logged with Log::Error, reads then return the default and writes return false.
+// the value. Nothing here throws. A write that fails (disk full, read-only file, a lock held too
+// long) returns false and its value is kept in memory, where reads find it; every later write
+// retries the values kept, and the log says once that saving is failing and once that it works
+// again. A value of the wrong type or out of the int range reads as the default, logged once per
+// key.
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -70,6 +75,19 @@ class PreferenceStore {
   PreferenceStore(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
                   std::filesystem::path file);
 
+  // A value a write could not store yet.
+  struct Unsaved {
+    bool isInt = false;
+    int number = 0;
+    std::string text;
+  };
+  bool Write(std::string_view key, const Unsaved& value);
+  bool WriteOne(std::string_view key, const Unsaved& value, int& rc);
+  void ReportOnce(std::string_view key, std::string_view what) const;
+
+  std::map<std::string, Unsaved, std::less<>> unsaved_;
+  bool savingFails_ = false;
+  mutable std::set<std::string, std::less<>> reported_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

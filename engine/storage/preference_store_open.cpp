@@ -72,9 +72,8 @@ int CollectRows(void* out, int columns, char** values, char** /*names*/) {
 }
 
 Outcome Connect(const std::string& name, std::chrono::milliseconds busyTimeout, Connection& c,
-                std::string& why) {
-  int rc =
-      sqlite3_open_v2(name.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                std::string& why, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+  int rc = sqlite3_open_v2(name.c_str(), &c.db, flags, nullptr);
   if (rc != SQLITE_OK) return Fail(c.db, rc, "open", why);
   sqlite3_busy_timeout(c.db, static_cast<int>(busyTimeout.count()));
 
@@ -97,8 +96,14 @@ Outcome Connect(const std::string& name, std::chrono::milliseconds busyTimeout, 
   rc = sqlite3_exec(c.db, kSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(c.db, rc, "schema", why);
   rc = sqlite3_prepare_v3(c.db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &c.select, nullptr);
-  if (rc != SQLITE_OK) return Fail(c.db, rc, "prepare", why);
-  rc = sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &c.upsert, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &c.upsert, nullptr);
+  // A plain error here is a "prefs" made by someone else (other columns, no key constraint, a
+  // view): the file is not our store, and keeping it would mean never saving again.
+  if (rc == SQLITE_ERROR) {
+    Fail(c.db, rc, "foreign schema", why);
+    return Outcome::Corrupt;
+  }
   if (rc != SQLITE_OK) return Fail(c.db, rc, "prepare", why);
   return Outcome::Ok;
 }
@@ -175,6 +180,19 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
       } else {
         why = damage + "; moved it to " + aside->string() + ", then a fresh store failed: " + why;
       }
+    }
+  }
+  if (outcome == Outcome::Failed) {
+    // A file we may not write (read-only, a full disk refusing the journal) still holds the
+    // player's values: read them, and let the writes fail into memory.
+    c.Close();
+    std::string readOnlyWhy;
+    if (Connect(path.string(), busyTimeout, c, readOnlyWhy, SQLITE_OPEN_READONLY) == Outcome::Ok) {
+      Log::Error("PreferenceStore: cannot write " + path.string() + " (" + why +
+                 "); reading it, and keeping new values in memory");
+      outcome = Outcome::Ok;
+    } else {
+      c.Close();
     }
   }
   if (outcome != Outcome::Ok) {

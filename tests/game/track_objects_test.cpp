@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/collider.h"
 #include "engine/render/particle_effect.h"
@@ -93,6 +94,14 @@ TEST_F(AppleTest, RunnerCollectsAnAppleOnceAndItIsStoredAtOnce) {
   Step(5);
   EXPECT_FALSE(appleObject) << "gone 2.8 s after the collection";
   EXPECT_EQ(Level().spawnedFruits.size(), 1u) << "the list keeps its entry";
+}
+
+TEST_F(AppleTest, AppleCountStopsAtTheLargestInt) {
+  SaveInt(keys::kNumberOfApples, std::numeric_limits<int>::max());
+  AppleHandler& apple = HangApple();
+  ASSERT_TRUE(StepUntil([&] { return apple.Collected(); }, 200));
+  EXPECT_EQ(LevelHandler::numberOfApple, std::numeric_limits<int>::max());
+  EXPECT_EQ(LoadInt(keys::kNumberOfApples), std::numeric_limits<int>::max());
 }
 
 TEST_F(AppleTest, AppleIgnoresAnythingButTheRunner) {

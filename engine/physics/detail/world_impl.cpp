@@ -128,6 +128,28 @@ bool WorldImpl::PairAllowed(const btCollisionObject* a, const btCollisionObject*
 }
 
 void WorldImpl::SetGravity(Vec3 gravity) { world_->setGravity(ToBt(gravity)); }
+
+void WorldImpl::ShiftOrigin(Vec3 offset) {
+  const btVector3 by = ToBt(offset);
+  btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject& o = *objects[i];
+    btTransform pose = o.getWorldTransform();
+    pose.setOrigin(pose.getOrigin() + by);
+    // The interpolation pose moves too, or Bullet would read the jump as a kinematic velocity.
+    btTransform previous = o.getInterpolationWorldTransform();
+    previous.setOrigin(previous.getOrigin() + by);
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(previous);
+  }
+  for (auto& owned : joints_) {
+    JointProxy& jp = *owned;
+    if (jp.b || !jp.hasReference) continue;
+    jp.reference.setOrigin(jp.reference.getOrigin() + by);
+    if (jp.constraint) jp.constraint->setFrames(jp.constraint->getAFrame(), jp.reference);
+  }
+  world_->updateAabbs();
+}
 Vec3 WorldImpl::Gravity() const { return ToVec3(world_->getGravity()); }
 
 void WorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -151,6 +151,7 @@ class WorldImpl {
   void Step(float step);
 
   void SetGravity(Vec3 gravity);
+  void ShiftOrigin(Vec3 offset);
   Vec3 Gravity() const;
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool LayersCollide(int a, int b) const { return (layerMasks_[a] & LayerBit(b)) != 0; }

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,7 +151,7 @@ TEST_F(ScriptedInputTest, PushFromCodeAndLateEvents) {
 TEST_F(ScriptedInputTest, LoadFile) {
   const auto path = TempDir() / "run.txt";
   std::ofstream(path) << "1 touch-down 0 540 960\n2 bogus\n";
-  EXPECT_FALSE(script->LoadFile(path));  // one bad line, the good one kept
+  EXPECT_TRUE(script->LoadFile(path));  // one bad line skipped, the good one kept
   EXPECT_TRUE(log.Contains(path.string() + " line 2: unknown action 'bogus'"));
   RunFrames(1);
   EXPECT_TRUE(Input::GetPointerDown());
@@ -158,6 +160,29 @@ TEST_F(ScriptedInputTest, LoadFile) {
   log.Clear();
   EXPECT_FALSE(script->LoadFile(TempDir() / "missing.txt"));
   EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST_F(ScriptedInputTest, ClickOnTheLastFrameReleasesOnIt) {
+  // The release frame of a click would overflow past the last representable frame.
+  ASSERT_TRUE(script->LoadText("9223372036854775807 click 10 20\n"));
+  EXPECT_EQ(script->LastFrame(), std::numeric_limits<std::int64_t>::max());
+  RunFrames(1);
+  EXPECT_EQ(script->PendingCount(), 2u) << "a wrapped release frame would be due at once";
+  EXPECT_FALSE(Input::GetPointerUp());
+}
+
+TEST_F(ScriptedInputTest, BadTokensAreLoggedEscapedAndCut) {
+  const std::string longToken(100000, 'x');
+  using namespace std::string_literals;
+  EXPECT_FALSE(script->LoadText("1 bo\x01gus\n2 "s + longToken + "\n3 touch-down 0 1 2\0zz\n"s));
+  const auto errors = log.Errors();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("unknown action 'bo\\x01gus'"), std::string::npos) << errors[0];
+  EXPECT_LT(errors[1].size(), 400u);
+  EXPECT_NE(errors[1].find("(99800 more bytes)"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("'2\\0zz'"), std::string::npos) << errors[2];
+  for (const std::string& line : errors)
+    EXPECT_EQ(line.find_first_of("\n\r\0"s), std::string::npos) << line;
 }
 
 TEST_F(ScriptedInputTest, FacadeReadsTheInputSystem) {

@@ -213,13 +213,60 @@ TEST_F(PreferenceStoreFailureTest, WriteGivesUpAfterTheBusyTimeoutAndRecovers) {
   ASSERT_TRUE(holder.Locked());
 
   auto store = PreferenceStore::Open(File(), 50ms);
-  EXPECT_FALSE(store->SetInt("Score", 2));
-  EXPECT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(store->GetInt("Score"), 1) << "reads go on while another process writes";
+  EXPECT_FALSE(store->SetInt("Score", 2));
+  EXPECT_FALSE(store->SetString("Name", "ann"));
+  EXPECT_FALSE(store->SetInt("Score", 3));
+  EXPECT_EQ(log.Errors().size(), 1u) << "said once: " << testing::PrintToString(log.Errors());
+  EXPECT_EQ(store->GetInt("Score"), 3) << "the game plays on with the value it wrote";
+  EXPECT_EQ(store->GetString("Name"), "ann");
+  EXPECT_TRUE(store->HasKey("Name"));
 
   ASSERT_TRUE(holder.Finish());
-  EXPECT_TRUE(store->SetInt("Score", 2));
-  EXPECT_EQ(store->GetInt("Score"), 2);
+  EXPECT_TRUE(store->SetInt("Other", 4));
+  store.reset();
+  auto reopened = PreferenceStore::Open(File());
+  EXPECT_EQ(reopened->GetInt("Score"), 3) << "the next write saved what waited in memory";
+  EXPECT_EQ(reopened->GetString("Name"), "ann");
+  EXPECT_EQ(reopened->GetInt("Other"), 4);
+  EXPECT_TRUE(log.Contains("works again"));
+}
+
+TEST_F(PreferenceStoreFailureTest, ReadOnlyFileIsReadAndWritesWaitInMemory) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  PreferenceStore::Open(File())->SetInt("NumberOfApples", 41);
+  std::filesystem::permissions(File(), std::filesystem::perms::owner_read);
+  std::filesystem::permissions(
+      Dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  auto store = PreferenceStore::Open(File());
+  EXPECT_EQ(store->GetInt("NumberOfApples"), 41);
+  EXPECT_FALSE(store->SetInt("NumberOfApples", 42));
+  EXPECT_EQ(store->GetInt("NumberOfApples"), 42);
+  std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all);
+}
+
+TEST_F(PreferenceStoreFailureTest, ForeignTablesAreMovedAsideLikeDamage) {
+  const char* foreign[] = {
+      "CREATE TABLE prefs (name TEXT, data BLOB)",
+      "CREATE TABLE prefs (key TEXT, value)",  // no key constraint to update by
+      "CREATE TABLE t (key TEXT PRIMARY KEY, value); CREATE VIEW prefs AS SELECT * FROM t",
+  };
+  for (const char* sql : foreign) {
+    SCOPED_TRACE(sql);
+    std::filesystem::remove_all(Dir() / "case");
+    const auto file = Dir() / "case" / "prefs.sqlite";
+    std::filesystem::create_directories(file.parent_path());
+    storage_test::RawExec(file, sql);
+    log.Clear();
+
+    auto store = PreferenceStore::Open(file);
+    EXPECT_EQ(store->File(), file) << "must not fall back to memory";
+    EXPECT_EQ(AsideFiles(file).size(), 1u);
+    EXPECT_THAT(testing::PrintToString(log.Errors()), testing::HasSubstr("foreign schema"));
+    ASSERT_TRUE(store->SetInt("NumberOfApples", 5));
+    store.reset();
+    EXPECT_EQ(PreferenceStore::Open(file)->GetInt("NumberOfApples"), 5);
+  }
 }
 
 TEST_F(PreferenceStoreFailureTest, LockedFileIsNotMistakenForADamagedOne) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -105,14 +106,27 @@ TEST_F(PreferenceStoreTest, AKeyHoldsOneValueAndTheLastWriteWins) {
 TEST_F(PreferenceStoreTest, ValuesOfOtherTypesWrittenByOthersReadAsDefaults) {
   PreferenceStore::Open(File()).reset();
   RawExec(File(),
-          "INSERT INTO prefs VALUES ('Huge', 1099511627776), ('Real', 1.5), ('Blob', x'0102');");
+          "INSERT INTO prefs VALUES ('Huge', 1099511627776), ('Real', 1e30), ('Blob', x'0102'), "
+          "('Text', 'abc');");
   auto store = PreferenceStore::Open(File());
-  for (std::string key : {"Huge", "Real", "Blob"}) {
-    EXPECT_TRUE(store->HasKey(key)) << key;
-    EXPECT_EQ(store->GetInt(key, 9), 9) << key;
-    EXPECT_EQ(store->GetString(key, "d"), "d") << key;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::string key : {"Huge", "Real", "Blob", "Text"}) {
+      EXPECT_TRUE(store->HasKey(key)) << key;
+      EXPECT_EQ(store->GetInt(key, 9), 9) << key;
+      if (key != "Text") {
+        EXPECT_EQ(store->GetString(key, "d"), "d") << key;
+      }
+    }
   }
-  EXPECT_TRUE(log.Contains("out-of-range"));
+  // Each key is named once, however often it is read.
+  const auto errors = log.Errors();
+  EXPECT_EQ(errors.size(), 4u) << testing::PrintToString(errors);
+  for (std::string key : {"'Huge' holds an out-of-range int", "'Real' holds a value that is not",
+                          "'Blob' holds a value that is not", "'Text' holds text, not an int"})
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.find(key) != e.npos; }),
+              1)
+        << key;
 }
 
 TEST_F(PreferenceStoreTest, OpenCreatesMissingFolders) {
