@@ -8,7 +8,11 @@ if [ ! -f build-fuzz/build.ninja ]; then
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja "${launcher[@]}" >/dev/null
 fi
-ninja -C build-fuzz | grep -v '^\[' || true
+set +e
+ninja -C build-fuzz | grep -v "^\["
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || { echo "fuzz targets failed to build"; exit "$status"; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for target in build-fuzz/*_fuzz; do

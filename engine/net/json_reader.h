@@ -31,6 +31,9 @@ struct Field {
   const char* name;
   Value Record::*member;
 };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class Record, class Value>
+Field(const char*, Value Record::*) -> Field<Record, Value>;
 
 template <class T>
 concept JsonRecord = requires {
