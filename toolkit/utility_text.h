@@ -5,6 +5,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstdint>
+#include <locale>
 #include <span>
 #include <sstream>
 #include <stdexcept>
