@@ -147,8 +147,9 @@ TEST(UtilityLists, PrintListWritesOneLineAtTheAskedLevel) {
   engine::Log::Capture log;
   U::PrintList(std::vector<int>{1, 2}, "Scores", false);
   U::PrintList(std::vector<int>{}, "", true);
-  EXPECT_EQ(log.Lines(), (Strings{"Scores 1,2\n", "\n"}));
-  EXPECT_EQ(log.Errors(), Strings{"\n"});
+  // The log keeps every call on one line: it writes the final line break escaped.
+  EXPECT_EQ(log.Lines(), (Strings{"Scores 1,2\\n", "\\n"}));
+  EXPECT_EQ(log.Errors(), Strings{"\\n"});
 }
 
 }  // namespace
