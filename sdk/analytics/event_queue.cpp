@@ -175,10 +175,22 @@ std::vector<AnalyticsEvent> EventQueue::Peek(std::size_t max, std::int64_t after
   return events;
 }
 
-bool EventQueue::RemoveThrough(std::int64_t lastSeq) {
-  Statement del(db_, kDeleteThrough);
-  del.Bind(1, lastSeq);
-  return del.Run();
+bool EventQueue::RemoveThrough(std::int64_t lastSeq, std::int64_t reportedDropped) {
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  bool ok = false;
+  {
+    Statement del(db_, kDeleteThrough);
+    del.Bind(1, lastSeq);
+    ok = del.Run();
+    if (ok && reportedDropped > 0) {
+      Statement forget(db_, kForgetDropped);
+      forget.Bind(1, reportedDropped);
+      ok = forget.Run();
+    }
+  }
+  if (ok && Exec("COMMIT")) return true;
+  Exec("ROLLBACK");
+  return false;
 }
 
 std::size_t EventQueue::Count() {

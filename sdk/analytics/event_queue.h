@@ -41,8 +41,9 @@ class EventQueue {
   // Up to `max` events after `afterSeq`, oldest first. Rows that do not decode are deleted and
   // logged: left in place they would block the queue for ever.
   std::vector<AnalyticsEvent> Peek(std::size_t max, std::int64_t afterSeq = 0);
-  // Deletes every event up to and including `lastSeq`.
-  bool RemoveThrough(std::int64_t lastSeq);
+  // Deletes every event up to and including `lastSeq` and takes `reportedDropped` off the
+  // dropped count, in one transaction: an accepted batch is never half forgotten.
+  bool RemoveThrough(std::int64_t lastSeq, std::int64_t reportedDropped = 0);
   std::size_t Count();
   // Events dropped by the cap and not yet reported.
   std::int64_t Dropped();

@@ -99,8 +99,7 @@ void EventUploader::Run() {
                                           std::to_string(events.size()) + " events (" +
                                           answer.error + "); they are dropped");
     backoff.Reset();
-    queue->RemoveThrough(events.back().seq);
-    if (dropped > 0) queue->ForgetDropped(dropped);
+    queue->RemoveThrough(events.back().seq, dropped);
   }
 }
 
