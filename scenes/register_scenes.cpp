@@ -6,6 +6,7 @@
 #include "scenes/level_scene.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/main_menu_scene.h"
+#include "scenes/toolkit_gallery_scene.h"
 
 namespace plankrun {
 
@@ -16,6 +17,7 @@ void RegisterScenes(engine::Runtime& rt) {
     rt.RegisterScene(LevelBuildIndex(env), GetEnvironment(env).name,
                      [env](engine::Runtime& r) { BuildLevelScene(r, env); });
   rt.RegisterScene(kLevelSelectionBuildIndex, kLevelSelectionSceneName, BuildLevelSelectionScene);
+  rt.RegisterScene(kToolkitGalleryBuildIndex, kToolkitGallerySceneName, BuildToolkitGalleryScene);
 }
 
 }  // namespace plankrun
