@@ -1,6 +1,8 @@
 #include "scenes/register_scenes.h"
 
+#include "engine/platform/app_lifecycle.h"
 #include "flow/saved_data.h"
+#include "game/music_loops.h"
 #include "scenes/environment.h"
 #include "scenes/level_scene.h"
 #include "scenes/level_selection_scene.h"
@@ -16,6 +18,10 @@ void RegisterScenes(engine::Runtime& rt) {
     rt.RegisterScene(LevelBuildIndex(env), GetEnvironment(env).name,
                      [env](engine::Runtime& r) { BuildLevelScene(r, env); });
   rt.RegisterScene(kLevelSelectionBuildIndex, kLevelSelectionSceneName, BuildLevelSelectionScene);
+  // The music is the game's to drop; the engine drops its own caches.
+  engine::AppLifecycle::Of(rt).AddListener([](engine::AppEvent event) {
+    if (event == engine::AppEvent::LowMemory) MusicLoops::DropUnused();
+  });
 }
 
 }  // namespace plankrun

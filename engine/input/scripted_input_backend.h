@@ -3,34 +3,40 @@
 //
 // One event per line: FRAME ACTION ARGS. `#` starts a comment; blank lines are allowed.
 //   touch-down ID X Y | touch-move ID X Y | touch-up ID X Y | key-down NAME | key-up NAME | click X
-//   Y
+//   Y | touch-cancel ID | app EVENT (will-enter-background, ..., low-memory)
 // FRAME is Time::FrameCount() of the frame that sees the event (the first Frame() is frame 1).
 // X and Y are pixels from the bottom-left of the screen. `click` presses touch 0 on FRAME and
 // releases it on FRAME + 1 at the same point. See engine/input/README.md.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/app_event.h"
 #include "engine/input/input.h"
 #include "engine/input/input_accumulator.h"
 
 namespace engine {
 
 struct ScriptEvent {
-  enum class Action { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+  enum class Action { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, TouchCancel, App };
   Action action = Action::TouchDown;
   int fingerId = 0;
   Vec2 position{0};
   Key key = Key::Space;
+  AppEvent app = AppEvent::LowMemory;
 
   static ScriptEvent TouchDown(int id, Vec2 p) { return {Action::TouchDown, id, p, Key::Space}; }
   static ScriptEvent TouchMove(int id, Vec2 p) { return {Action::TouchMove, id, p, Key::Space}; }
   static ScriptEvent TouchUp(int id, Vec2 p) { return {Action::TouchUp, id, p, Key::Space}; }
   static ScriptEvent KeyDown(Key k) { return {Action::KeyDown, 0, Vec2(0), k}; }
   static ScriptEvent KeyUp(Key k) { return {Action::KeyUp, 0, Vec2(0), k}; }
+  // The system takes the finger away (a call arriving): Canceled, not Ended.
+  static ScriptEvent TouchCancel(int id) { return {Action::TouchCancel, id, Vec2(0), Key::Space}; }
+  static ScriptEvent App(AppEvent e) { return {Action::App, 0, Vec2(0), Key::Space, e}; }
 };
 
 struct ScriptError {
@@ -50,6 +56,10 @@ class ScriptedInputBackend : public InputBackend {
   bool LoadText(std::string_view text);  // false when any line was bad
   bool LoadFile(const std::filesystem::path& path);
 
+  // Where `app` events go (the app lifecycle); without a sink they are dropped with a log line.
+  // Going to the background also cancels every held touch and key, as the SDL backend does.
+  void SetAppEventSink(std::function<void(AppEvent)> sink) { appSink_ = std::move(sink); }
+
   void Poll(InputState& state) override;
 
   std::size_t PendingCount() const { return events_.size(); }
@@ -57,9 +67,11 @@ class ScriptedInputBackend : public InputBackend {
 
  private:
   void Apply(std::int64_t frame, const ScriptEvent& event);
+  void ApplyApp(std::int64_t frame, AppEvent event);
 
   std::multimap<std::int64_t, ScriptEvent> events_;
   InputAccumulator accumulator_;
+  std::function<void(AppEvent)> appSink_;
   std::int64_t polledFrame_ = 0;
 };
 
