@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/lifecycle_wiring.h"
 #include "engine/anim/animator_system.h"
 #include "engine/anim/tween_system.h"
 #include "engine/audio/audio_system.h"
@@ -47,6 +48,7 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
   rt.AddSubsystem(std::make_unique<engine::AnimatorSystem>());
   auto& renderer = rt.AddSubsystem(std::make_unique<engine::Renderer>(std::move(renderBackend)));
   renderer.SetOverlayProvider(&ui);
+  ConnectLifecycle(rt, out.window.get());
   return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// Plays a music loop through the AudioSource on its object once the loop exists. The loops are
-// synthesised on first use on a worker thread, so no scene load waits for them; later loads find
-// them made.
+// Plays a music loop through the AudioSource on its object once the loop exists (see MusicLoops:
+// made on a worker thread, so no scene load waits for it).
 #include "engine/core/component.h"
 
 namespace plankrun {

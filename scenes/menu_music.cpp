@@ -1,6 +1,7 @@
 #include "scenes/menu_music.h"
 
 #include "engine/audio/synth.h"
+#include "game/music_loops.h"
 
 namespace plankrun {
 namespace {
@@ -34,10 +35,8 @@ std::shared_ptr<engine::AudioClip> EveningTune() {
 
 }  // namespace
 
-const std::vector<std::shared_ptr<const engine::AudioClip>>& MenuMusicClips() {
-  static const std::vector<std::shared_ptr<const engine::AudioClip>> clips = {MenuMusic(),
-                                                                              EveningTune()};
-  return clips;
+std::vector<std::shared_ptr<const engine::AudioClip>> MenuMusicClips() {
+  return {MusicLoops::Get(&MenuMusic).get(), MusicLoops::Get(&EveningTune).get()};
 }
 
 }  // namespace plankrun

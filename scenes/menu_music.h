@@ -7,7 +7,7 @@
 
 namespace plankrun {
 
-// Made on first use and kept for the life of the process.
-const std::vector<std::shared_ptr<const engine::AudioClip>>& MenuMusicClips();
+// Made on first use and kept (in MusicLoops) until a low-memory warning while nothing plays them.
+std::vector<std::shared_ptr<const engine::AudioClip>> MenuMusicClips();
 
 }  // namespace plankrun

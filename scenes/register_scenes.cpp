@@ -1,7 +1,9 @@
 #include "scenes/register_scenes.h"
 
+#include "engine/platform/app_lifecycle.h"
 #include "flow/saved_data.h"
 #include "scenes/boot_scene.h"
+#include "game/music_loops.h"
 #include "scenes/environment.h"
 #include "scenes/level_scene.h"
 #include "scenes/level_selection_scene.h"
@@ -18,6 +20,10 @@ void RegisterScenes(engine::Runtime& rt) {
                      [env](engine::Runtime& r) { BuildLevelScene(r, env); });
   rt.RegisterScene(kLevelSelectionBuildIndex, kLevelSelectionSceneName, BuildLevelSelectionScene);
   rt.RegisterScene(kToolkitGalleryBuildIndex, kToolkitGallerySceneName, BuildToolkitGalleryScene);
+  // The music is the game's to drop; the engine drops its own caches.
+  engine::AppLifecycle::Of(rt).AddListener([](engine::AppEvent event) {
+    if (event == engine::AppEvent::LowMemory) MusicLoops::DropUnused();
+  });
 }
 
 }  // namespace plankrun

@@ -18,6 +18,8 @@ class AudioBackend {
   virtual void SetGain(int voice, float gain) = 0;
   virtual void SetLoop(int voice, bool loop) = 0;
   virtual void Update() {}  // once per frame
+  // Silences the output without forgetting what plays (the app went to the background).
+  virtual void SetPaused(bool /*paused*/) {}
 };
 
 // Plays nothing; the system's clock still runs, so sources stop when their clip would have ended.

@@ -45,6 +45,7 @@ void AudioSystem::AdoptOpenedDevice() {
     v.position = 0;
     opened.device->Start(i, v.clip, v.loop, v.gain);
   }
+  if (paused_) opened.device->SetPaused(true);
   backend_ = std::move(opened.device);
 }
 
@@ -123,6 +124,12 @@ int AudioSystem::PlayingCount() const {
   return n;
 }
 
+void AudioSystem::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  backend_->SetPaused(paused);
+}
+
 void AudioSystem::Advance(double seconds) {
   for (int i = 0; i < kMaxVoices; ++i) {
     Voice& v = voices_[static_cast<std::size_t>(i)];
@@ -143,7 +150,7 @@ void AudioSystem::PollInput() {
   if (opening_.valid() &&
       opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     AdoptOpenedDevice();
-  if (Runtime::HasCurrent()) Advance(Runtime::Current().GetTime().unscaledDelta);
+  if (Runtime::HasCurrent() && !paused_) Advance(Runtime::Current().GetTime().unscaledDelta);
   backend_->Update();
 }
 

@@ -40,6 +40,10 @@ class AudioSystem : public Subsystem {
   void SetGain(VoiceHandle voice, float gain);
   void SetLoop(VoiceHandle voice, bool loop);
   int PlayingCount() const;
+  // Silence while the app is in the background: the voices keep their places (their clocks
+  // stop) and sound on from there when unpaused.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
 
   AudioBackend& Backend() const { return *backend_; }
 
@@ -69,6 +73,7 @@ class AudioSystem : public Subsystem {
   std::future<Opened> opening_;
   std::unique_ptr<AudioBackend> backend_;
   std::array<Voice, kMaxVoices> voices_{};
+  bool paused_ = false;
 };
 
 }  // namespace engine

@@ -140,4 +140,10 @@ std::size_t SdlAudioBackend::RetainedClipCount() const {
   return n;
 }
 
+void SdlAudioBackend::SetPaused(bool paused) {
+  // A paused device stops calling back, so the mixer applies no commands meanwhile; they wait
+  // in the ring (or the overflow) and every clip they name stays retained until then.
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 }  // namespace engine

@@ -29,6 +29,7 @@ class SdlAudioBackend : public AudioBackend {
   void SetGain(int voice, float gain) override;
   void SetLoop(int voice, bool loop) override;
   void Update() override;
+  void SetPaused(bool paused) override;
 
   int OutputRate() const { return mixer_->OutputRate(); }
   std::size_t RetainedClipCount() const;  // clips the audio thread may still be reading

@@ -467,7 +467,7 @@ void Runtime::RunPendingStarts() {
 }
 
 void Runtime::Frame(float dt) {
-  if (!(dt >= 0)) dt = 0;
+  if (!(dt >= 0) || paused_) dt = 0;
   time_.unscaledDelta = dt;
   time_.delta = dt * time_.scale;
   time_.now += time_.delta;
@@ -477,6 +477,13 @@ void Runtime::Frame(float dt) {
 
   // 1
   for (auto& [type, s] : subsystems_) s->PollInput();
+  if (paused_) {
+    // Sent to the background by this poll: the frame never happened for the game.
+    time_.now -= time_.delta;
+    time_.delta = time_.unscaledDelta = 0;
+    inFrame_ = false;
+    return;
+  }
   for (auto& [type, s] : subsystems_) s->ProcessUiEvents();
   // 2
   RunPendingStarts();

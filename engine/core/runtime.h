@@ -131,6 +131,10 @@ class Runtime {
   void Frame(float dt);
   const TimeState& GetTime() const { return time_; }
   void SetTimeScale(float scale) { time_.scale = scale < 0 ? 0 : scale; }
+  // An app in the background: Frame still counts the frame and polls input (a backend reports
+  // the way back through it), then stops; no game time passes, nothing steps, updates or draws.
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
   bool InPhysicsStep() const { return inPhysicsStep_; }
   int PhysicsStepsLastFrame() const { return physicsStepsLastFrame_; }
   // The game asks to end (the back key on the first screen); the app's loop stops after the frame.
@@ -213,6 +217,7 @@ class Runtime {
   double accumulator_ = 0;
   bool inPhysicsStep_ = false;
   bool inFrame_ = false;
+  bool paused_ = false;
   int physicsStepsLastFrame_ = 0;
   bool quitRequested_ = false;
 

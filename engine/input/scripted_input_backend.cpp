@@ -50,9 +50,9 @@ struct ActionSpec {
   std::string_view name;
   int argCount;
 };
-constexpr ActionSpec kActions[] = {{"touch-down", 3}, {"touch-move", 3}, {"touch-up", 3},
-                                   {"key-down", 1},   {"key-up", 1},     {"click", 2},
-                                   {"tap", 1}};
+constexpr ActionSpec kActions[] = {{"touch-down", 3}, {"touch-move", 3},   {"touch-up", 3},
+                                   {"key-down", 1},   {"key-up", 1},       {"click", 2},
+                                   {"tap", 1},        {"touch-cancel", 1}, {"app", 1}};
 
 std::string Quote(std::string_view s) {
   return Log::Quote(s);
@@ -74,6 +74,19 @@ std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputBacke
 
   if (known->name == "tap") {
     out.Push(*frame, ScriptEvent::Tap(t[2]));
+    return {};
+  }
+  if (known->name == "touch-cancel") {
+    const auto id = Number<int>(t[2]);
+    if (!id || *id < 0 || *id >= kMaxTouches)
+      return "bad touch id " + Quote(t[2]) + " (0 to " + std::to_string(kMaxTouches - 1) + ")";
+    out.Push(*frame, ScriptEvent::TouchCancel(*id));
+    return {};
+  }
+  if (known->name == "app") {
+    const auto event = AppEventFromName(t[2]);
+    if (!event) return "unknown app event " + Quote(t[2]);
+    out.Push(*frame, ScriptEvent::App(*event));
     return {};
   }
   if (known->argCount == 1) {
@@ -115,6 +128,10 @@ const char* ActionName(ScriptEvent::Action a) {
       return "key-up";
     case ScriptEvent::Action::Tap:
       return "tap";
+    case ScriptEvent::Action::TouchCancel:
+      return "touch-cancel";
+    case ScriptEvent::Action::App:
+      return "app";
   }
   return "?";
 }
@@ -216,6 +233,12 @@ void ScriptedInputBackend::Apply(std::int64_t frame, const ScriptEvent& e) {
       Push(frame + 1, ScriptEvent::TouchUp(0, *at));
       return;
     }
+    case ScriptEvent::Action::TouchCancel:
+      ok = accumulator_.TouchCancel(e.fingerId);
+      break;
+    case ScriptEvent::Action::App:
+      ApplyApp(frame, e.app);
+      return;
   }
   if (ok) return;
   const bool isKey =
@@ -231,6 +254,16 @@ void ScriptedInputBackend::Apply(std::int64_t frame, const ScriptEvent& e) {
     why << e.fingerId << " ignored: touch " << e.fingerId << " is "
         << (e.action == ScriptEvent::Action::TouchDown ? "already down" : "not down");
   Log::Error(why.str());
+}
+
+void ScriptedInputBackend::ApplyApp(std::int64_t frame, AppEvent event) {
+  if (event == AppEvent::WillEnterBackground || event == AppEvent::DidEnterBackground)
+    accumulator_.CancelAll();
+  if (appSink_)
+    appSink_(event);
+  else
+    Log::Error("input script frame " + std::to_string(frame) + ": app " +
+               std::string(AppEventName(event)) + " ignored: nothing listens for app events");
 }
 
 void ScriptedInputBackend::Poll(InputState& state) {

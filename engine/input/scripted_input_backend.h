@@ -3,7 +3,7 @@
 //
 // One event per line: FRAME ACTION ARGS. `#` starts a comment; blank lines are allowed.
 //   touch-down ID X Y | touch-move ID X Y | touch-up ID X Y | key-down NAME | key-up NAME | click X
-//   Y
+//   Y | touch-cancel ID | app EVENT (will-enter-background, ..., low-memory)
 // FRAME is Time::FrameCount() of the frame that sees the event (the first Frame() is frame 1).
 // X and Y are pixels from the bottom-left of the screen. `click` presses touch 0 on FRAME and
 // releases it on FRAME + 1 at the same point. `tap NAME` does the same at the centre of the active
@@ -17,17 +17,19 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/app_event.h"
 #include "engine/input/input.h"
 #include "engine/input/input_accumulator.h"
 
 namespace engine {
 
 struct ScriptEvent {
-  enum class Action { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Tap };
+  enum class Action { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Tap, TouchCancel, App };
   Action action = Action::TouchDown;
   int fingerId = 0;
   Vec2 position{0};
   Key key = Key::Space;
+  AppEvent app = AppEvent::LowMemory;
   std::string control{};  // Tap: the scene object's name
 
   static ScriptEvent TouchDown(int id, Vec2 p) { return {Action::TouchDown, id, p, Key::Space}; }
@@ -41,6 +43,9 @@ struct ScriptEvent {
     e.control = name;
     return e;
   }
+  // The system takes the finger away (a call arriving): Canceled, not Ended.
+  static ScriptEvent TouchCancel(int id) { return {Action::TouchCancel, id, Vec2(0), Key::Space}; }
+  static ScriptEvent App(AppEvent e) { return {Action::App, 0, Vec2(0), Key::Space, e}; }
 };
 
 struct ScriptError {
@@ -64,6 +69,10 @@ class ScriptedInputBackend : public InputBackend {
   // False only when the file cannot be read; its bad lines are skipped as Parse does.
   bool LoadFile(const std::filesystem::path& path);
 
+  // Where `app` events go (the app lifecycle); without a sink they are dropped with a log line.
+  // Going to the background also cancels every held touch and key, as the SDL backend does.
+  void SetAppEventSink(std::function<void(AppEvent)> sink) { appSink_ = std::move(sink); }
+
   void Poll(InputState& state) override;
 
   std::size_t PendingCount() const { return events_.size(); }
@@ -71,9 +80,11 @@ class ScriptedInputBackend : public InputBackend {
 
  private:
   void Apply(std::int64_t frame, const ScriptEvent& event);
+  void ApplyApp(std::int64_t frame, AppEvent event);
 
   std::multimap<std::int64_t, ScriptEvent> events_;
   InputAccumulator accumulator_;
+  std::function<void(AppEvent)> appSink_;
   std::int64_t polledFrame_ = 0;
   ControlLocator locateControl_;
 };

@@ -68,6 +68,11 @@ class PreferenceStore {
   // rest still run but nothing is kept. Returns whether it committed; transactions do not nest.
   bool Transaction(const std::function<void()>& writes);
 
+  // Moves every committed write from the write-ahead log into the database file itself, so the
+  // file alone holds the data (a backup or a copy taken while the app sleeps). Committed writes
+  // are already durable without it. Returns false (and logs) when it cannot.
+  bool Flush();
+
   // The database file in use; empty when the store lives in memory.
   const std::filesystem::path& File() const { return file_; }
 

@@ -18,7 +18,28 @@ std::uint64_t Key(FontStyle style, int pixelSize, char32_t codepoint) {
 
 }  // namespace
 
-GlyphAtlas::GlyphAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kStartHeight * kChannels, 0) {
+GlyphAtlas::GlyphAtlas() {
+  Reset();
+}
+
+void GlyphAtlas::Clear() {
+  glyphs_.clear();
+  ++generation_;
+  Reset();
+}
+
+bool GlyphAtlas::Contains(FontStyle style, int pixelSize, char32_t codepoint) const {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  return glyphs_.contains(Key(style, pixelSize, codepoint));
+}
+
+void GlyphAtlas::Reset() {
+  height_ = kStartHeight;
+  shelfY_ = 0;
+  warnedFull_ = false;
+  // A fresh buffer: clear() and resize() would keep the old, larger allocation.
+  pixels_ =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kStartHeight * kChannels, 0);
   // White pixels with zero alpha around the glyphs: filtering at their edges fades, not darkens.
   for (std::size_t i = 0; i < pixels_.size(); i += kChannels)
     pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
@@ -28,6 +49,7 @@ GlyphAtlas::GlyphAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kStartHeig
               3] = 255;
   shelfX_ = kWhiteBlock + kPadding;
   shelfHeight_ = kWhiteBlock;
+  dirty_ = true;
   Commit();
 }
 

@@ -32,6 +32,12 @@ class GlyphAtlas {
   const AtlasGlyph* Glyph(FontStyle style, int pixelSize, char32_t codepoint);
   // Copies newly rasterised glyphs into the texture (one upload for a whole rebuild).
   void Commit();
+  // Forgets every glyph and shrinks back to the starting size (a low-memory warning); each
+  // glyph is rasterised again when next drawn. Layouts made before it are stale: see Generation.
+  void Clear();
+  // Changes with every Clear: a layout holding atlas positions is valid only for its generation.
+  std::uint32_t Generation() const { return generation_; }
+  bool Contains(FontStyle style, int pixelSize, char32_t codepoint) const;
 
   const Texture& GetTexture() const { return texture_; }
   Vec2 WhiteUv() const;
@@ -39,6 +45,7 @@ class GlyphAtlas {
   std::size_t GlyphCount() const { return glyphs_.size(); }
 
  private:
+  void Reset();
   bool Place(int width, int height, int& x, int& y);
   bool Grow();
 
@@ -48,6 +55,7 @@ class GlyphAtlas {
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool dirty_ = true;
   bool warnedFull_ = false;
+  std::uint32_t generation_ = 0;
   GlyphBitmap scratch_;
   Texture texture_;
 };

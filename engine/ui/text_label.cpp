@@ -61,7 +61,8 @@ std::uint64_t TextLabel::VisualKey() const {
 }
 
 const TextLayout& TextLabel::Layout(UiMesh& mesh) {
-  const std::uint64_t key = LayoutKey(mesh.canvasScale);
+  const std::uint64_t key =
+      MixKey(LayoutKey(mesh.canvasScale), std::uint64_t{mesh.Atlas().Generation()});
   if (laidOut_ && key == laidOutKey_) return layout_;
   laidOut_ = true;
   laidOutKey_ = key;

@@ -142,6 +142,11 @@ bool UiSystem::Unchanged(int width, int height) {
   return true;
 }
 
+void UiSystem::DropUnusedGlyphs() {
+  atlas_.Clear();
+  structureDirty_ = true;
+}
+
 const OverlayDrawList& UiSystem::BuildOverlay(int width, int height) {
   Prepare(width, height);
   if (Unchanged(width, height)) return list_;

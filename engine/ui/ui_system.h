@@ -43,6 +43,9 @@ class UiSystem : public Subsystem, public OverlayProvider {
   // on an enabled canvas, topmost canvas first; nothing when there is none.
   std::optional<Vec2> ControlCentre(std::string_view name);
   GlyphAtlas& Atlas() { return atlas_; }
+  // A low-memory warning: the atlas starts again, and the next build rasterises only the glyphs
+  // (so the sizes) that visible labels use. Hidden labels get theirs back when they show.
+  void DropUnusedGlyphs();
   // Enabled canvases in drawing order.
   const std::vector<Canvas*>& Canvases();
   int RebuildCount() const { return rebuilds_; }

@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoFingersSecondLandsHigh",
             {ScriptEvent::TouchDown(0, Vec2(540, 500)), ScriptEvent::TouchDown(1, Vec2(540, 900)),
              ScriptEvent::TouchUp(0, Vec2(540, 800)), ScriptEvent::TouchUp(1, Vec2(540, 901))},
-            1}),
+            1},
+        // A call taking the screen is not a swipe, however far the finger had moved.
+        JumpCase{"CancelledByTheSystemAfterMovingUp",
+                 {ScriptEvent::TouchDown(0, Vec2(540, 500)),
+                  ScriptEvent::TouchMove(0, Vec2(540, 1500)), ScriptEvent::TouchCancel(0)},
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class GroundedFall : public LevelTest, public ::testing::WithParamInterface<float> {};

@@ -135,3 +135,43 @@ TEST_F(AudioSourceTest, RunningOutOfVoicesIsLoggedNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+class PauseRecorder : public engine::NullAudioBackend {
+ public:
+  explicit PauseRecorder(std::vector<bool>& calls) : calls_(calls) {}
+  void SetPaused(bool paused) override { calls_.push_back(paused); }
+
+ private:
+  std::vector<bool>& calls_;
+};
+
+class AudioPauseTest : public testing_support::HeadlessTest {
+ protected:
+  AudioPauseTest()
+      : audio(Rt().AddSubsystem(
+            std::make_unique<AudioSystem>(std::make_unique<PauseRecorder>(calls)))) {}
+  std::vector<bool> calls;
+  AudioSystem& audio;
+};
+
+TEST_F(AudioPauseTest, SilencesTheDeviceAndHoldsEveryVoiceWhereItWas) {
+  const auto once = audio.Play(Silence(0.5), false, 1);
+  const auto loop = audio.Play(Silence(0.25), true, 1);
+  RunFrames(12);  // 0.2 s in
+  audio.SetPaused(true);
+  audio.SetPaused(true);
+  RunFrames(120);  // two seconds that the sound does not live through
+  EXPECT_TRUE(audio.IsPlaying(once));
+  EXPECT_NEAR(audio.Position(once), 0.2, 1e-4);
+  EXPECT_NEAR(audio.Position(loop), 0.2, 1e-4);
+
+  audio.SetPaused(false);
+  RunFrames(18);  // the clip ends where it would have without the pause
+  EXPECT_FALSE(audio.IsPlaying(once));
+  EXPECT_TRUE(audio.IsPlaying(loop));
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+}  // namespace

@@ -67,6 +67,10 @@ const ReplayCase kReplayCases[] = {
      "1 touch-down 0 1 1\n2 touch-up 0 2 2\n2 touch-down 0 3 3\n",
      {"t0 Began 1,1 | ptr-down ptr-held", "t0 Ended 2,2 d1,1 | ptr-up",
       "t0 Began 3,3 | ptr-down ptr-held"}},
+    {"CancelEndsTheTouchAsCanceled",
+     "1 touch-down 0 5 5\n2 touch-move 0 6 6\n3 touch-cancel 0\n4 touch-down 0 7 7\n",
+     {"t0 Began 5,5 | ptr-down ptr-held", "t0 Moved 6,6 d1,1 | ptr-held",
+      "t0 Canceled 6,6 | ptr-up", "t0 Began 7,7 | ptr-down ptr-held"}},
 };
 
 class ScriptReplayTest : public ScriptedInputTest,
@@ -106,6 +110,9 @@ TEST_F(ScriptedInputTest, BadLinesAreSkippedWithTheirLineNumber) {
       {"5 touch-down -1 1 2", "bad touch id"},
       {"5 click nan 2", "bad position"},
       {"5 click 1 2x", "bad position"},
+      {"5 touch-cancel 10", "bad touch id"},
+      {"5 touch-cancel", "takes 1 arguments"},
+      {"5 app sleep", "unknown app event 'sleep'"},
   };
   std::string text;
   for (const Bad& b : bad) text += std::string(b.line) + "\n";
@@ -133,6 +140,30 @@ TEST_F(ScriptedInputTest, EventsThatDoNotFitAreIgnoredWithAnError) {
   EXPECT_TRUE(log.Contains("frame 1: touch-move 0 ignored: touch 0 is not down"));
   EXPECT_TRUE(log.Contains("frame 2: key-up escape ignored"));
   EXPECT_TRUE(log.Contains("frame 4: touch-down 2 ignored: touch 2 is already down"));
+}
+
+TEST_F(ScriptedInputTest, AppEventsGoToTheSinkAndTheBackgroundTakesEveryFingerAndKey) {
+  std::vector<engine::AppEvent> raised;
+  script->SetAppEventSink([&](engine::AppEvent e) { raised.push_back(e); });
+  ASSERT_TRUE(
+      script->LoadText("1 touch-down 0 5 5\n1 touch-down 3 9 9\n1 key-down space\n"
+                       "2 app low-memory\n3 app will-enter-background\n4 app did-enter-foreground\n"
+                       "5 touch-up 0 5 5\n"));  // that finger is long gone
+  EXPECT_EQ(Replay(5),
+            (std::vector<std::string>{
+                "t0 Began 5,5 | t3 Began 9,9 | ptr-down ptr-held | space-down space-held",
+                "t0 Stationary 5,5 | t3 Stationary 9,9 | ptr-held | space-held",
+                "t0 Canceled 5,5 | t3 Canceled 9,9 | ptr-up | space-up", "", ""}));
+  EXPECT_EQ(raised, (std::vector<engine::AppEvent>{engine::AppEvent::LowMemory,
+                                                   engine::AppEvent::WillEnterBackground,
+                                                   engine::AppEvent::DidEnterForeground}));
+  EXPECT_TRUE(log.Contains("frame 5: touch-up 0 ignored: touch 0 is not down"));
+}
+
+TEST_F(ScriptedInputTest, AppEventsWithoutASinkAreReported) {
+  ASSERT_TRUE(script->LoadText("1 app low-memory\n"));
+  RunFrames(1);
+  EXPECT_TRUE(log.Contains("frame 1: app low-memory ignored: nothing listens for app events"));
 }
 
 TEST_F(ScriptedInputTest, PushFromCodeAndLateEvents) {

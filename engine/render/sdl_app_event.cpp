@@ -1,0 +1,24 @@
+#include "engine/render/sdl_app_event.h"
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+std::optional<AppEvent> AppEventFromSdl(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+      return AppEvent::WillEnterBackground;
+    case SDL_APP_DIDENTERBACKGROUND:
+      return AppEvent::DidEnterBackground;
+    case SDL_APP_WILLENTERFOREGROUND:
+      return AppEvent::WillEnterForeground;
+    case SDL_APP_DIDENTERFOREGROUND:
+      return AppEvent::DidEnterForeground;
+    case SDL_APP_LOWMEMORY:
+      return AppEvent::LowMemory;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace engine
