@@ -12,8 +12,6 @@
 #include "engine/input/scripted_input_backend.h"
 #include "engine/platform/open_url.h"
 #include "engine/render/window.h"
-
-#include <SDL.h>
 #include "engine/storage/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "scenes/register_scenes.h"
@@ -108,11 +106,12 @@ int RunGame(const AppOptions& options) {
       auto now = Clock::now();
       if (window->IsMinimized()) {
         // Like a phone app in the background: no time passes and nothing is simulated.
-        SDL_Delay(50);
+        engine::Window::Wait(50);
         last = now;
         continue;
       }
-      if (!options.dt) dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
+      if (!options.dt)
+        dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
       last = now;
       if (window->JustRestored()) dt = 0;
     }

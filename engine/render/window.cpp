@@ -84,6 +84,10 @@ int Window::AddEventHandler(EventHandler handler) {
   return nextHandlerId_++;
 }
 
+void Window::Wait(int milliseconds) {
+  SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
 void Window::RemoveEventHandler(int id) {
   std::erase_if(handlers_, [id](const Handler& h) { return h.id == id; });
 }
@@ -118,7 +122,8 @@ void Window::PumpEvents() {
         break;
     }
     // By index: a handler may add another one.
-    for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i].fn(event);
+    const WindowEvent wrapped{&event};
+    for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i].fn(wrapped);
   }
   UpdateDrawableSize();
 }
@@ -127,7 +132,9 @@ void Window::SwapBuffers() {
   SDL_GL_SwapWindow(window_);
 }
 
-void Window::Finish() { glFinish(); }
+void Window::Finish() {
+  glFinish();
+}
 
 std::vector<std::uint8_t> Window::ReadPixels() const {
   const int w = drawableWidth_, h = drawableHeight_;

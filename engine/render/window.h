@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
+#include "engine/core/window_event.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -30,7 +31,7 @@ struct WindowOptions {
 
 class Window {
  public:
-  using EventHandler = std::function<void(const SDL_Event&)>;
+  using EventHandler = std::function<void(const WindowEvent&)>;
 
   // nullptr when SDL, the window or the GL context cannot be made; the reason is logged and
   // written to *error.
@@ -55,6 +56,8 @@ class Window {
   int DrawableHeight() const { return drawableHeight_; }
 
   void SwapBuffers();
+  // Sleeps the calling thread, for a loop with nothing to do (a minimised window).
+  static void Wait(int milliseconds);
   // Waits until the GPU has finished everything drawn so far.
   void Finish();
   // The default framebuffer as RGBA8, top row first (call after drawing, before SwapBuffers).
