@@ -74,6 +74,7 @@ TEST_F(AppleTest, RunnerCollectsAnAppleOnceAndItIsStoredAtOnce) {
   EXPECT_TRUE(apple.appleBurst->IsPlaying());
   ASSERT_EQ(Count("apples"), 1);
   EXPECT_EQ(Events("apples")[0]["apples"], 7);
+  EXPECT_EQ(Count("vibrate"), 1);
   Step();
   EXPECT_EQ(Level().appleCountTxt->Text(), "7");
 
@@ -86,6 +87,7 @@ TEST_F(AppleTest, RunnerCollectsAnAppleOnceAndItIsStoredAtOnce) {
   Step(2);
   EXPECT_EQ(LevelHandler::numberOfApple, 7) << "an apple counts once";
   EXPECT_EQ(LoadInt(keys::kNumberOfApples), 7);
+  EXPECT_EQ(Count("vibrate"), 1);
 
   StepUntil(
       [&] { return Rt().GetTime().now >= collectedAt + AppleHandler::kLingerAfterCollect - 0.05; });
