@@ -12,7 +12,7 @@
 #include "game/hide_after.h"
 #include "game/level_handler.h"
 #include "game/player_script.h"
-#include "game/track_objects.h"
+#include "game/track_tags.h"
 #include "scenes/environment.h"
 #include "scenes/runner_prefab.h"
 #include "scenes/services.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
-#include "game/track_objects.h"
+#include "game/spike_script.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {

@@ -1,7 +1,5 @@
 // The objects along the track: the turning spike, the apple, and the clean-up of what the run
 // leaves behind.
-#include "game/track_objects.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +8,11 @@
 #include "engine/render/particle_effect.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
+#include "game/apple_handler.h"
+#include "game/object_destroyer.h"
 #include "game/pillars_handler.h"
+#include "game/spike_script.h"
+#include "game/track_tags.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {
