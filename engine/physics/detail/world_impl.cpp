@@ -146,8 +146,6 @@ void WorldImpl::RefreshObject(btCollisionObject* object) {
   if (object && object->getBroadphaseHandle()) world_->refreshBroadphaseProxy(object);
 }
 
-// ---------------------------------------------------------------- colliders
-
 void WorldImpl::AddCollider(Collider& collider) {
   if (collider.proxy_) return;
   auto owned = std::make_unique<ShapeProxy>();
@@ -254,8 +252,6 @@ void WorldImpl::DestroyOwnObject(ShapeProxy& sp) {
   sp.object.reset();
 }
 
-// ---------------------------------------------------------------- bodies
-
 void WorldImpl::AddBody(RigidBody& rb) {
   if (rb.proxy_) return;
   if (rb.Object().GetComponent<RigidBody>() != &rb) {
@@ -306,8 +302,6 @@ void WorldImpl::RemoveBody(RigidBody& rb) {
   rb.proxy_ = nullptr;
   std::erase_if(bodies_, [bp](const auto& owned) { return owned.get() == bp; });
 }
-
-// ---------------------------------------------------------------- joints
 
 void WorldImpl::AddJoint(HingeJoint& joint) {
   if (joint.proxy_) return;
