@@ -57,6 +57,16 @@ void Runtime::RunPendingStarts() {
   startScratch_.clear();
 }
 
+// By index and up to the count at the start: components added by a hook wait for the next pass.
+template <void (Component::*Hook)()>
+void Runtime::ForEachLiveComponent() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) (c->*Hook)();
+  }
+}
+
 void Runtime::Frame(float dt) {
   BeginFrame(dt);
   const float frameDelta = time_.delta;
@@ -100,7 +110,7 @@ void Runtime::StepPhysics(float frameDelta) {
       break;
     }
     ++physicsStepsLastFrame_;
-    ForEachLiveComponent(&Component::OnPhysicsStep);
+    ForEachLiveComponent<&Component::OnPhysicsStep>();
     for (auto& [type, s] : subsystems_) s->StepPhysics(step);
   }
   if (accumulator_ < 0) accumulator_ = 0;
@@ -109,7 +119,7 @@ void Runtime::StepPhysics(float frameDelta) {
 }
 
 void Runtime::Update() {
-  ForEachLiveComponent(&Component::OnUpdate);
+  ForEachLiveComponent<&Component::OnUpdate>();
 }
 
 // Work handed over by other threads, due scheduled calls, routines.
@@ -123,7 +133,7 @@ void Runtime::RunQueuedWork() {
 void Runtime::LateUpdate(float frameDelta) {
   for (auto& [type, s] : subsystems_) s->UpdateTweens(frameDelta);
   for (auto& [type, s] : subsystems_) s->UpdateAnimators(frameDelta);
-  ForEachLiveComponent(&Component::OnLateUpdate);
+  ForEachLiveComponent<&Component::OnLateUpdate>();
 }
 
 // Deferred destroys, then a requested scene load.
@@ -136,15 +146,6 @@ void Runtime::EndFrame() {
 
 void Runtime::Draw() {
   for (auto& [type, s] : subsystems_) s->Draw();
-}
-
-// By index and up to the count at the start: components added by a hook wait for the next pass.
-void Runtime::ForEachLiveComponent(void (Component::*hook)()) {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) (c->*hook)();
-  }
 }
 
 }  // namespace engine

@@ -183,7 +183,8 @@ class Runtime {
   void LateUpdate(float frameDelta);
   void EndFrame();
   void Draw();
-  void ForEachLiveComponent(void (Component::*hook)());
+  template <void (Component::*Hook)()>
+  void ForEachLiveComponent();
   void RunScheduledCalls();
   void RunRoutines();
   void DestroyTree(SceneObject& object);
