@@ -13,14 +13,14 @@ mapfile -t files < <(git ls-files '*.h' '*.cpp')
 if [ "${PLANKRUN_FORMAT_ALL:-0}" != 1 ] && [ -f "$pending" ]; then
   mapfile -t files < <(printf '%s\n' "${files[@]}" | grep -vxF -f "$pending")
 fi
-if ! clang-format --dry-run --Werror "${files[@]}"; then
+if [ ${#files[@]} -gt 0 ] && ! clang-format --dry-run --Werror "${files[@]}"; then
   echo "check: these files differ from .clang-format (clang-format -i FILE fixes them)" >&2
   status=1
 fi
 
 # Game code reaches the GPU, the window, physics and the network only through engine/. The build
 # keeps the engine's private headers out of reach, but system headers are on every include path.
-forbidden='^\s*#\s*include\s*[<"](GLES[0-9]*/|GL/|EGL/|KHR/|SDL|btBullet|BulletCollision/|BulletDynamics/|LinearMath/|curl/)'
+forbidden='^\s*#\s*include\s*[<"](GLES[0-9]*/|GL/|EGL/|KHR/|SDL|btBullet|bullet/|BulletCollision/|BulletDynamics/|LinearMath/|curl/)'
 game_dirs=()
 for dir in game flow menus ads promo toolkit scenes sdk; do
   [ -d "$dir" ] && game_dirs+=("$dir")
