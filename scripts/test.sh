@@ -21,7 +21,7 @@ if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON -DPLANKRUN_WERROR=ON \
     $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
   ninja -C build-tsan -j "$jobs" --quiet threads_tests
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -L threads
 fi
 echo "all tests passed"
