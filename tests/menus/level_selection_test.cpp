@@ -111,7 +111,7 @@ TEST_F(LevelSelectionTest, PlayStoresTheSelectionAndLoadsItsLevelEachTime) {
   Press("PlayBtn");
   Press("PlayBtn");
   EXPECT_EQ(LoadInt(keys::kSelectedLevelIndex), 4);
-  EXPECT_EQ(LoadedAfterFrame(), 5);
+  EXPECT_EQ(LoadedAfterFade(), 5);
 }
 
 TEST_F(LevelSelectionTest, SelectionWithoutAWorldOpensOnTheFirstAndIsKept) {
@@ -128,7 +128,7 @@ TEST_F(LevelSelectionTest, SelectionWithoutAWorldOpensOnTheFirstAndIsKept) {
 TEST_F(LevelSelectionTest, BackButtonReturnsToTheMenu) {
   Open(1);
   Press("LoadOtherScene");
-  EXPECT_EQ(LoadedAfterFrame(), 1);
+  EXPECT_EQ(LoadedAfterFade(), 1);
 }
 
 }  // namespace

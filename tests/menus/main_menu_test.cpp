@@ -70,7 +70,7 @@ TEST_F(MainMenuTest, StoredSelectionDressesTheMenuAndTapPlaysIt) {
   EXPECT_EQ(Named("AppleCount").GetComponent<engine::RichTextLabel>()->Text(), "42");
   Tap();
   EXPECT_TRUE(ClickSource().IsPlaying());
-  EXPECT_EQ(LoadedAfterFrame(), 4);
+  EXPECT_EQ(LoadedAfterFade(), 4);
 }
 
 TEST_F(MainMenuTest, SelectionWithoutAWorldShowsAndPlaysTheFirstAndIsKept) {
@@ -90,7 +90,7 @@ TEST_F(MainMenuTest, SelectionWithoutAWorldShowsAndPlaysTheFirstAndIsKept) {
     Load(kMainMenuBuildIndex);
     EXPECT_EQ(ShownEnvironment(), 0);
     Tap();
-    EXPECT_EQ(LoadedAfterFrame(), LevelBuildIndex(0));
+    EXPECT_EQ(LoadedAfterFade(), LevelBuildIndex(0));
     if (c.asText)
       EXPECT_EQ(LoadString(keys::kSelectedLevelIndex), "three");
     else
@@ -151,7 +151,7 @@ TEST_F(MainMenuTest, UnknownSettingValuesMoveNothingButStillApply) {
 TEST_F(MainMenuTest, LevelsButtonLoadsLevelSelectionByName) {
   Load(kMainMenuBuildIndex);
   Press("SceneChangerBtn");
-  EXPECT_EQ(LoadedAfterFrame(), kLevelSelectionBuildIndex);
+  EXPECT_EQ(LoadedAfterFade(), kLevelSelectionBuildIndex);
   EXPECT_EQ(Rt().ActiveSceneName(), kLevelSelectionSceneName);
 }
 

@@ -1,6 +1,8 @@
 #include "tests/menus/menu_fixture.h"
 
+#include "engine/ui/canvas.h"
 #include "scenes/register_scenes.h"
+#include "scenes/scene_fader.h"
 
 namespace plankrun {
 
@@ -26,10 +28,20 @@ void MenuTest::Press(std::string_view name) {
   button->OnPointerClick();
 }
 
-int MenuTest::LoadedAfterFrame() {
+int MenuTest::LoadedAfterFade() {
   const int before = Rt().ActiveSceneIndex();
   RunFrames(1);
+  EXPECT_EQ(Rt().ActiveSceneIndex(), before) << "a scene change waits for the fade";
+  // The cover takes kFadeSeconds; a few frames more for the load itself.
+  const int fadeFrames = static_cast<int>(kFadeSeconds / kFrame) + 3;
+  RunUntil([&] { return Rt().ActiveSceneIndex() != before; }, fadeFrames);
   return Rt().ActiveSceneIndex() == before ? -1 : Rt().ActiveSceneIndex();
+}
+
+bool MenuTest::AdCanvasOn() {
+  engine::SceneObject* canvas = Rt().FindByName("AdCanvas");
+  EXPECT_NE(canvas, nullptr);
+  return canvas && canvas->GetComponent<engine::Canvas>()->Enabled();
 }
 
 }  // namespace plankrun
