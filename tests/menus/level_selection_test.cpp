@@ -125,9 +125,13 @@ TEST_F(LevelSelectionTest, SelectionWithoutAWorldOpensOnTheFirstAndIsKept) {
   }
 }
 
-TEST_F(LevelSelectionTest, BackButtonReturnsToTheMenu) {
+TEST_F(LevelSelectionTest, BackButtonAndBackKeyReturnToTheMenu) {
   Open(1);
   Press("LoadOtherScene");
+  EXPECT_EQ(LoadedAfterFade(), 1);
+  Open(1);
+  Back();
+  EXPECT_FALSE(Rt().QuitRequested());
   EXPECT_EQ(LoadedAfterFade(), 1);
 }
 

@@ -155,6 +155,31 @@ TEST_F(MainMenuTest, LevelsButtonLoadsLevelSelectionByName) {
   EXPECT_EQ(Rt().ActiveSceneName(), kLevelSelectionSceneName);
 }
 
+// The banner's canvas is on while the menu shows and goes off the moment the menu is left, before
+// the fade; level selection leaves it as it finds it.
+TEST_F(MainMenuTest, TheAdCanvasIsOnInTheMenuAndOffAsSoonAsItIsLeft) {
+  Load(kMainMenuBuildIndex);
+  EXPECT_TRUE(AdCanvasOn());
+  Tap();
+  EXPECT_FALSE(AdCanvasOn());
+  EXPECT_EQ(LoadedAfterFade(), LevelBuildIndex(0));
+
+  Load(kMainMenuBuildIndex);
+  EXPECT_TRUE(AdCanvasOn());
+  Press("SceneChangerBtn");
+  EXPECT_FALSE(AdCanvasOn());
+  EXPECT_EQ(LoadedAfterFade(), kLevelSelectionBuildIndex);
+  RunFrames(30);
+  EXPECT_FALSE(AdCanvasOn());
+}
+
+TEST_F(MainMenuTest, BackQuitsTheGame) {
+  Load(kMainMenuBuildIndex);
+  EXPECT_FALSE(Rt().QuitRequested());
+  Back();
+  EXPECT_TRUE(Rt().QuitRequested());
+}
+
 TEST_F(MainMenuTest, MusicAutomationStartsAClipOnlyWhenOnAndSilent) {
   Load(kMainMenuBuildIndex);
   auto& automation = Find<MusicAutomation>();

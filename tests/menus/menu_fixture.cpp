@@ -7,7 +7,9 @@
 namespace plankrun {
 
 MenuTest::MenuTest() {
-  InstallEngine(Rt(), false, std::make_unique<engine::ScriptedInputBackend>(), setup_);
+  auto script = std::make_unique<engine::ScriptedInputBackend>();
+  script_ = script.get();
+  InstallEngine(Rt(), false, std::move(script), setup_);
   RegisterScenes(Rt());
 }
 
@@ -36,6 +38,13 @@ int MenuTest::LoadedAfterFade() {
   const int fadeFrames = static_cast<int>(kFadeSeconds / kFrame) + 3;
   RunUntil([&] { return Rt().ActiveSceneIndex() != before; }, fadeFrames);
   return Rt().ActiveSceneIndex() == before ? -1 : Rt().ActiveSceneIndex();
+}
+
+void MenuTest::Back() {
+  const std::int64_t next = Rt().GetTime().frameCount + 1;
+  script_->Push(next, engine::ScriptEvent::KeyDown(engine::Key::Escape));
+  script_->Push(next + 1, engine::ScriptEvent::KeyUp(engine::Key::Escape));
+  RunFrames(2);
 }
 
 bool MenuTest::AdCanvasOn() {

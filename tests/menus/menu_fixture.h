@@ -32,8 +32,11 @@ class MenuTest : public testing_support::HeadlessTest {
   int LoadedAfterFade();
   // Whether the ad canvas (on the surviving services) is drawn.
   bool AdCanvasOn();
+  // Presses and releases back (Escape, the phone's back key) over the next two frames.
+  void Back();
 
   EngineSetup setup_;
+  engine::ScriptedInputBackend* script_ = nullptr;
 };
 
 }  // namespace plankrun
