@@ -67,11 +67,13 @@ void AdsController::RequestBannerAd() {
   bannerView->OnAdOpening = OnMainLoop(&AdsController::HandleAdOpening);
   bannerView->OnAdClosed = OnMainLoop(&AdsController::HandleAdClosed);
   bannerView->OnAdLeavingApplication = OnMainLoop(&AdsController::HandleAdLeavingApplication);
+  if (!bannerWanted_) bannerView->Hide();
   bannerView->LoadAd(CreateAdRequest());
 }
 
 void AdsController::ShowBanner() {
   engine::Log::Info("==== ShowBanner");
+  bannerWanted_ = true;
   if (!bannerView) return;
   // A destroyed view shows nothing again: ask for a new banner, which shows once it has loaded.
   if (bannerDestroyed_) {
@@ -139,6 +141,7 @@ void AdsController::ShowBanner(int x, int y) {
 }
 
 void AdsController::DestroyBannerAd() {
+  bannerWanted_ = false;
   if (!bannerView) return;
   bannerView->Destroy();
   bannerDestroyed_ = true;

@@ -89,6 +89,10 @@ class AdsController : public Singleton<AdsController> {
   sdk::ads::AdSize BannerSize{kBannerSizeWidth, kBannerSizeHeight};
   // The current banner view was destroyed: showing it again asks for a new one.
   bool bannerDestroyed_ = false;
+  // The game's last word on the banner: false after DestroyBannerAd, true after ShowBanner. A
+  // banner requested while it is false (the first one, when the screen that hid the ad canvas
+  // started before the SDK was ready) stays hidden until the next ShowBanner.
+  bool bannerWanted_ = true;
 };
 
 }  // namespace plankrun

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/ad_network_install.h"
 #include "app/engine_setup.h"
 #include "app/sample_promo_server.h"
 #include "engine/core/log.h"
@@ -22,7 +23,6 @@
 #include "scenes/promo_services.h"
 #include "scenes/register_scenes.h"
 #include "scenes/services.h"
-#include "sdk/ads/local_ad_network.h"
 #include "sdk/analytics/durable_analytics.h"
 
 namespace plankrun {
@@ -98,19 +98,6 @@ class TraceLog {
 
 }  // namespace
 
-// The desktop's ad network serves every ad; headless, a full-screen ad ends by itself.
-struct AdNetworkInstall {
-  AdNetworkInstall(engine::Runtime& rt, const AppOptions& options) {
-    sdk::ads::LocalAdSettings settings;
-    settings.fill = sdk::ads::AdFillFromName(options.ads).value_or(sdk::ads::AdFill::Fill);
-    settings.closesItself = options.headless;
-    sdk::ads::AdsSdk::Install(std::make_shared<sdk::ads::LocalAdNetwork>(rt, settings));
-  }
-  ~AdNetworkInstall() { sdk::ads::AdsSdk::Install(nullptr); }
-  AdNetworkInstall(const AdNetworkInstall&) = delete;
-  AdNetworkInstall& operator=(const AdNetworkInstall&) = delete;
-};
-
 std::string SceneList() {
   engine::Runtime rt;
   RegisterScenes(rt);
@@ -169,12 +156,13 @@ int RunGame(const AppOptions& options) {
   SamplePromoServer samplePromo;
   SetUpPromotion(options.promoUrl, samplePromo);
   // Gone before the runtime: the network's stage lives in it.
-  AdNetworkInstall ads(rt, options);
+  AdNetworkInstall ads(rt, sdk::ads::AdFillFromName(options.ads).value_or(sdk::ads::AdFill::Fill),
+                       options.headless);
   RegisterScenes(rt);
   // The bot plays levels, not menus: without a scene it starts at the first level.
-  const std::string start =
-      !options.scene.empty() ? options.scene
-                             : std::to_string(options.autoplay ? LevelBuildIndex(0) : 0);
+  const std::string start = !options.scene.empty()
+                                ? options.scene
+                                : std::to_string(options.autoplay ? LevelBuildIndex(0) : 0);
   if (!LoadStartScene(rt, start)) return 1;
 
   engine::Window* window = setup.window.get();

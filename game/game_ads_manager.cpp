@@ -10,9 +10,11 @@
 namespace plankrun {
 namespace {
 
-// Decided once, at level start: the button stays as it is until the next load.
+// Decided once, at level start: the button stays as it is until the next load. Without an ad
+// controller there is no video to offer.
 bool RewardedVideoReady() {
-  return false;
+  const AdsController* ads = AdsController::Instance();
+  return ads && ads->RewardVideoLoaded();
 }
 
 }  // namespace

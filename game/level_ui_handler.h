@@ -27,7 +27,7 @@ class LevelUIHandler : public engine::Component {
   engine::Ref<engine::RichTextLabel> currentScoreTMP;
   engine::Ref<LevelHandler> lh;
   engine::Ref<engine::SceneObject> instructionSet;
-  // Not in the original layout: the best score shown beside the run's score on the panel.
+  // The best score, shown on the panel under the run's score.
   engine::Ref<engine::RichTextLabel> bestScoreTxt;
 
   void OnCreate() override;

@@ -1,7 +1,9 @@
 #include "scenes/level_selection_scene.h"
 
+#include "ads/analytics_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
+#include "game/back_key.h"
 #include "game/background_music.h"
 #include "menus/level_selection_ui_handler.h"
 #include "scenes/main_menu_scene.h"
@@ -59,9 +61,11 @@ void BuildLevelSelectionScene(engine::Runtime& rt) {
   SceneObject& canvas = ui::Canvas(rt, "LevelSelectionCanvas");
   canvas.GetTransformAs<engine::RectTransform>()->Stretch();
 
+  auto backToMenu = bind([](LevelSelectionUIHandler& h) { h.LoadOtherScene(kMainMenuBuildIndex); });
   ui::TextButton(rt, "LoadOtherScene", canvas, {0.0f, 1.0f}, {150, -115}, {220, 110}, kBackColour,
-                 "<b>\u25C0 Menu</b>", 48,
-                 bind([](LevelSelectionUIHandler& h) { h.LoadOtherScene(kMainMenuBuildIndex); }));
+                 "<b>\u25C0 Menu</b>", 48, backToMenu);
+  // Back does what the screen's back control does.
+  screen.Object().AddComponent<BackKey>().action = backToMenu;
   ui::AppleIcon(rt, canvas, {1.0f, 1.0f}, {-230, -115}, 90);
   screen.appleCountTxt = &ui::Label(rt, "AppleCount", canvas, {1.0f, 1.0f}, {-110, -115}, {180, 90},
                                     "0", 64, engine::TextAlign::Left);
@@ -86,6 +90,10 @@ void BuildLevelSelectionScene(engine::Runtime& rt) {
   engine::Button& play =
       ui::TextButton(rt, "PlayBtn", canvas, {0.5f, 0.0f}, {0, 360}, {600, 170}, kPlayColour,
                      "<b>Play</b>", 84, bind([](LevelSelectionUIHandler& h) { h.PlayBtn(); }));
+  // The one design event of the game: a Play press, whatever the level.
+  play.onClick.AddPersistentListener([] {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->PlayBtnClicked();
+  });
   screen.playBtn = &play.Object();
   engine::Button& buy =
       ui::TextButton(rt, "BuyBtn", canvas, {0.5f, 0.0f}, {0, 360}, {600, 170}, kBuyColour, "", 0,

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
+#include "game/back_key.h"
 #include "menus/fps_meter.h"
 #include "menus/main_menu_ui_handler.h"
 #include "menus/music_automation.h"
@@ -68,6 +69,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
   menu.audioSourceSound = &clickSource;
   menu.toggleOn = ToggleOnSprite();
   menu.toggleOff = ToggleOffSprite();
+  handlerObject.AddComponent<BackKey>();  // back on the main menu quits, as on a phone
 
   SceneObject& canvas = ui::Canvas(rt, "MainMenuCanvas");
   canvas.GetTransformAs<engine::RectTransform>()->Stretch();

@@ -40,6 +40,22 @@ for scene in 2 3 4 5; do
   echo "screenshots: $out/level-$scene.png (frame $frame)"
 done
 
+# The road of one run (inputs/road.txt), with the apples for its purchase collected by the bot
+# first: the menu, level selection, a level with the promotion bubble, the game-over panel with
+# the continue offered, the rewarded video and the continued level.
+./build/app/plankrun --headless --autoplay --seed 1 --frames 18000 --data-dir "$work/apples" \
+  >/dev/null 2>&1
+for shot in main-menu:140 level-selection:218 level-bubble:1000 game-over:1395 rewarded-ad:1550 \
+  continued-level:1800; do
+  name=${shot%%:*}
+  frame=${shot##*:}
+  rm -rf "$work/road" && cp -r "$work/apples" "$work/road" && rm -f "$work/road"/*.lock
+  ./build/app/plankrun --window 1080x1920 --uncapped --seed 1 --dt 0.0166 --input inputs/road.txt \
+    --frames "$frame" --data-dir "$work/road" --screenshot "$out/$name.png" >/dev/null 2>"$work/err" ||
+    { echo "screenshots: $name failed:" >&2; cat "$work/err" >&2; exit 1; }
+  echo "screenshots: $out/$name.png (frame $frame)"
+done
+
 # The engine's own test pictures: the render test scene and the UI test screen.
 PLANKRUN_RENDER_SCREENSHOT="$PWD/$out/render-test.png" \
   ./build/tests/engine/render/render_tests --gtest_filter='RenderSmokeTest.Sky*' >/dev/null

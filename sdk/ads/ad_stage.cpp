@@ -173,7 +173,8 @@ void AdStage::BuildFullScreen() {
         kPlankColour);
   Text(rt, "AdOffer", canvas, {0.5f, 0.5f}, {0, -600}, {860, 60},
        "New worlds await in the level selection", 36, kTagColour);
-  countdown_ = &Text(rt, "AdCountdown", canvas, {0, 1}, {140, -90}, {240, 80}, "", 44);
+  // Wide enough for "Reward earned", clear of the screen edge.
+  countdown_ = &Text(rt, "AdCountdown", canvas, {0, 1}, {230, -90}, {400, 80}, "", 44);
   Panel(rt, "AdTag", canvas, {0, 0}, {80, 60}, {90, 46}, kTagColour);
   Text(rt, "AdTagText", canvas, {0, 0}, {80, 60}, {90, 46}, "Ad", 32, Vec4(0, 0, 0, 1));
 

@@ -201,5 +201,22 @@ TEST_F(AdsControllerTest, TheCanvasToggleDestroysTheBannerAndShowingItAgainReque
   EXPECT_EQ(sdk_->Banner().shows, 1);
 }
 
+// A screen that hid the ad canvas before the SDK was ready (a game started at a level) keeps the
+// first banner hidden; the next screen that shows the canvas shows it.
+TEST_F(AdsControllerTest, ABannerRequestedWhileTheCanvasIsOffStaysHiddenUntilShown) {
+  engine::SceneObject& canvas = Rt().CreateObject<engine::RectTransform>("AdCanvas");
+  canvas.AddComponent<engine::Canvas>();
+  auto& toggle = canvas.AddComponent<AdCanvasToggle>();
+  RunFrames(1);  // the toggle's start switches the canvas off
+  Initialise();
+  auto& banner = sdk_->Banner();
+  EXPECT_EQ(banner.loads, 1);
+  EXPECT_EQ(banner.hides, 1) << "hidden as it is requested";
+  EXPECT_EQ(banner.shows, 0);
+  toggle.SetCanvasActive(true);
+  EXPECT_EQ(banner.shows, 1);
+  EXPECT_EQ(sdk_->banners.size(), 1u) << "the hidden banner is shown, not requested again";
+}
+
 }  // namespace
 }  // namespace plankrun

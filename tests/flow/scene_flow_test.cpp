@@ -30,7 +30,7 @@ TEST_F(FlowTest, BootShowsForTwoSecondsThenLoadsTheMainMenu) {
   EXPECT_GE(Rt().GetTime().now - start, GameLoader::kBootSeconds);
   EXPECT_LT(Rt().GetTime().now - start, GameLoader::kBootSeconds + 0.1);
   EXPECT_EQ(Count("fade_in"), 0) << "the boot does not fade";
-  EXPECT_EQ(Events("survivors").back()["names"], "SceneFader,Services");
+  EXPECT_EQ(Events("survivors").back()["names"], "AdNetwork,SceneFader,Services");
 }
 
 struct Request {
@@ -112,7 +112,8 @@ TEST_F(FlowTest, TheServicesOutliveEverySceneChange) {
     EXPECT_TRUE(services) << "after loading " << target;
     EXPECT_EQ(Rt().FindByName(kServicesName), services.Get()) << "one services object";
   }
-  for (const auto& line : Events("survivors")) EXPECT_EQ(line["names"], "SceneFader,Services");
+  for (const auto& line : Events("survivors"))
+    EXPECT_EQ(line["names"], "AdNetwork,SceneFader,Services");
   EXPECT_EQ(Count("survivors"), Count("scene_loaded"));
 }
 

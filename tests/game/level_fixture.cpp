@@ -21,12 +21,14 @@ LevelTest::LevelTest(bool withBot) {
   // The bot polls before the input system, as in the game, so its touches land the same frame.
   if (withBot) bot_ = &Rt().AddSubsystem(std::make_unique<AutoplayBot>(Rt(), *script_, 1.0f, 1));
   InstallEngine(Rt(), false, std::move(script), setup_);
+  ads_.emplace(Rt(), sdk::ads::AdFill::Fill, true);
   RegisterScenes(Rt());
   engine::Trace::SetListener(&LevelTest::OnTrace, this);
 }
 
 LevelTest::~LevelTest() {
   engine::Trace::SetListener(nullptr, nullptr);
+  ads_.reset();
   ResetRunStatics();
 }
 

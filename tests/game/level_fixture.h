@@ -1,15 +1,18 @@
 #pragma once
-// A level of the real game, headless: the engine installed with a scripted finger, the scenes
-// registered, and build index 2 loaded with a fixed seed. Helpers press and release, find the
+// A level of the real game, headless: the engine installed with a scripted finger, the local ad
+// network installed as the app installs it, the scenes registered, and build index 2 loaded with
+// a fixed seed. Helpers press and release, find the
 // parts of the run and collect the game's trace events.
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/ad_network_install.h"
 #include "app/engine_setup.h"
 #include "engine/core/math.h"
 #include "engine/input/scripted_input_backend.h"
@@ -95,6 +98,7 @@ class LevelTest : public testing_support::HeadlessTest {
   engine::ScriptedInputBackend* script_ = nullptr;
   AutoplayBot* bot_ = nullptr;
   EngineSetup setup_;
+  std::optional<AdNetworkInstall> ads_;
   std::vector<nlohmann::json> trace_;
   std::map<std::string, int, std::less<>> counts_;
 };

@@ -111,7 +111,7 @@ TEST_F(LevelSelectionTest, PlayStoresTheSelectionAndLoadsItsLevelEachTime) {
   Press("PlayBtn");
   Press("PlayBtn");
   EXPECT_EQ(LoadInt(keys::kSelectedLevelIndex), 4);
-  EXPECT_EQ(LoadedAfterFrame(), 5);
+  EXPECT_EQ(LoadedAfterFade(), 5);
 }
 
 TEST_F(LevelSelectionTest, SelectionWithoutAWorldOpensOnTheFirstAndIsKept) {
@@ -125,10 +125,31 @@ TEST_F(LevelSelectionTest, SelectionWithoutAWorldOpensOnTheFirstAndIsKept) {
   }
 }
 
-TEST_F(LevelSelectionTest, BackButtonReturnsToTheMenu) {
+TEST_F(LevelSelectionTest, MusicAndClicksFollowTheStoredSwitches) {
+  struct Case {
+    int music, sound;
+    bool musicOn, clicks;
+  };
+  for (const Case& c :
+       {Case{0, 0, true, true}, Case{1, 1, false, false}, Case{1, 0, false, true}}) {
+    SCOPED_TRACE(c.music * 10 + c.sound);
+    SaveInt(keys::kMusicHandler, c.music);
+    SaveInt(keys::kSoundHandler, c.sound);
+    Open(1);
+    EXPECT_EQ(Screen().audioSourceMusic->Enabled(), c.musicOn);
+    Press("LevelChangerBtnRight");
+    EXPECT_EQ(Screen().audioSourceSound->IsPlaying(), c.clicks);
+  }
+}
+
+TEST_F(LevelSelectionTest, BackButtonAndBackKeyReturnToTheMenu) {
   Open(1);
   Press("LoadOtherScene");
-  EXPECT_EQ(LoadedAfterFrame(), 1);
+  EXPECT_EQ(LoadedAfterFade(), 1);
+  Open(1);
+  Back();
+  EXPECT_FALSE(Rt().QuitRequested());
+  EXPECT_EQ(LoadedAfterFade(), 1);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(MainMenuTest, StoredSelectionDressesTheMenuAndTapPlaysIt) {
   EXPECT_EQ(Named("AppleCount").GetComponent<engine::RichTextLabel>()->Text(), "42");
   Tap();
   EXPECT_TRUE(ClickSource().IsPlaying());
-  EXPECT_EQ(LoadedAfterFrame(), 4);
+  EXPECT_EQ(LoadedAfterFade(), 4);
 }
 
 TEST_F(MainMenuTest, SelectionWithoutAWorldShowsAndPlaysTheFirstAndIsKept) {
@@ -90,7 +90,7 @@ TEST_F(MainMenuTest, SelectionWithoutAWorldShowsAndPlaysTheFirstAndIsKept) {
     Load(kMainMenuBuildIndex);
     EXPECT_EQ(ShownEnvironment(), 0);
     Tap();
-    EXPECT_EQ(LoadedAfterFrame(), LevelBuildIndex(0));
+    EXPECT_EQ(LoadedAfterFade(), LevelBuildIndex(0));
     if (c.asText)
       EXPECT_EQ(LoadString(keys::kSelectedLevelIndex), "three");
     else
@@ -151,8 +151,33 @@ TEST_F(MainMenuTest, UnknownSettingValuesMoveNothingButStillApply) {
 TEST_F(MainMenuTest, LevelsButtonLoadsLevelSelectionByName) {
   Load(kMainMenuBuildIndex);
   Press("SceneChangerBtn");
-  EXPECT_EQ(LoadedAfterFrame(), kLevelSelectionBuildIndex);
+  EXPECT_EQ(LoadedAfterFade(), kLevelSelectionBuildIndex);
   EXPECT_EQ(Rt().ActiveSceneName(), kLevelSelectionSceneName);
+}
+
+// The banner's canvas is on while the menu shows and goes off the moment the menu is left, before
+// the fade; level selection leaves it as it finds it.
+TEST_F(MainMenuTest, TheAdCanvasIsOnInTheMenuAndOffAsSoonAsItIsLeft) {
+  Load(kMainMenuBuildIndex);
+  EXPECT_TRUE(AdCanvasOn());
+  Tap();
+  EXPECT_FALSE(AdCanvasOn());
+  EXPECT_EQ(LoadedAfterFade(), LevelBuildIndex(0));
+
+  Load(kMainMenuBuildIndex);
+  EXPECT_TRUE(AdCanvasOn());
+  Press("SceneChangerBtn");
+  EXPECT_FALSE(AdCanvasOn());
+  EXPECT_EQ(LoadedAfterFade(), kLevelSelectionBuildIndex);
+  RunFrames(30);
+  EXPECT_FALSE(AdCanvasOn());
+}
+
+TEST_F(MainMenuTest, BackQuitsTheGame) {
+  Load(kMainMenuBuildIndex);
+  EXPECT_FALSE(Rt().QuitRequested());
+  Back();
+  EXPECT_TRUE(Rt().QuitRequested());
 }
 
 TEST_F(MainMenuTest, MusicAutomationStartsAClipOnlyWhenOnAndSilent) {

@@ -27,10 +27,16 @@ class MenuTest : public testing_support::HeadlessTest {
   }
   // Clicks the button named `name` as a player would, through its bound listeners.
   void Press(std::string_view name);
-  // The scene that the last frame asked to load, or -1.
-  int LoadedAfterFrame();
+  // The scene that loads once the fade asked for has covered the screen, or -1 when none does.
+  // Fails if a scene loads on the very next frame, before any fade.
+  int LoadedAfterFade();
+  // Whether the ad canvas (on the surviving services) is drawn.
+  bool AdCanvasOn();
+  // Presses and releases back (Escape, the phone's back key) over the next two frames.
+  void Back();
 
   EngineSetup setup_;
+  engine::ScriptedInputBackend* script_ = nullptr;
 };
 
 }  // namespace plankrun

@@ -36,7 +36,7 @@ class LocalAdNetworkTest : public LevelTest {
 TEST_F(LocalAdNetworkTest, RewardedAdPausesTheGameAndEarnsItsRewardAtTheEnd) {
   Start(sdk::ads::AdFill::Fill);
   ASSERT_TRUE(StepUntil([&] { return Ads().RewardVideoLoaded(); }, 200));
-  EXPECT_EQ(Count("ad_shown"), 1) << "the banner, once loaded";
+  EXPECT_EQ(Count("ad_shown"), 0) << "the level hid the ad canvas: its banner stays hidden";
   int rewards = 0;
   Ads().ShowRewardedAd([&] { ++rewards; });
   Step();
