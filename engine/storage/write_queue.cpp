@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ namespace {
 constexpr std::size_t kHeaderBytes = 8;   // payload length, checksum of the payload
 constexpr std::size_t kPrefixBytes = 12;  // sequence number, number of writes
 constexpr std::size_t kReservedRecordBytes = 512;
-constexpr std::uint32_t kMaxRecordBytes = 64u << 20;
+// The file is mapped this large once, so the mapping never moves; it grows inside it.
+constexpr std::size_t kMapBytes = std::size_t{16} << 20;
+constexpr std::size_t kGrowBytes = 64 << 10;
 constexpr std::chrono::seconds kRetryEvery{1};
 
 constexpr const char* kStateSchema =
@@ -146,10 +149,18 @@ std::unique_ptr<WriteQueue> WriteQueue::Open(const std::filesystem::path& databa
                                              std::chrono::milliseconds busyTimeout,
                                              std::vector<Write>& recovered) {
   const std::filesystem::path file = FileFor(database);
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Log::Error("PreferenceStore: cannot open " + file.string() + " (" + std::strerror(errno) +
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  struct stat info {};
+  void* map = MAP_FAILED;
+  if (fd >= 0 && fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) <= kMapBytes)
+    map = mmap(nullptr, kMapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::size_t capacity = std::max(kGrowBytes, size);
+  if (map == MAP_FAILED || (size < capacity && ftruncate(fd, static_cast<off_t>(capacity)) != 0)) {
+    Log::Error("PreferenceStore: cannot map " + file.string() + " (" + std::strerror(errno) +
                "); writes go straight to the database");
+    if (map != MAP_FAILED) munmap(map, kMapBytes);
+    if (fd >= 0) ::close(fd);
     return nullptr;
   }
   sqlite3* db = nullptr;
@@ -160,38 +171,30 @@ std::unique_ptr<WriteQueue> WriteQueue::Open(const std::filesystem::path& databa
   }
   const std::uint64_t committedSeq = CommittedSeq(db);
 
-  std::vector<char> bytes;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && info.st_size > 0) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    if (pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-      bytes.clear();
-  }
+  char* bytes = static_cast<char*>(map);
   std::uint64_t lastSeq = committedSeq;
-  const std::size_t whole =
-      ParseRecords(bytes.data(), bytes.size(),
-                   [&](std::uint64_t seq, std::string_view key, const StoredValue& value) {
-                     lastSeq = std::max(lastSeq, seq);
-                     if (seq > committedSeq) recovered.push_back({std::string(key), value});
-                   });
-  // A tail torn by a power cut would hide every record appended after it.
-  if (whole < bytes.size() && ftruncate(fd, static_cast<off_t>(whole)) != 0) {
-    Log::Error("PreferenceStore: cannot trim " + file.string() + ": " + std::strerror(errno));
-    ::close(fd);
-    sqlite3_close(db);
-    return nullptr;
-  }
+  const std::size_t whole = ParseRecords(
+      bytes, size, [&](std::uint64_t seq, std::string_view key, const StoredValue& value) {
+        lastSeq = std::max(lastSeq, seq);
+        if (seq > committedSeq) recovered.push_back({std::string(key), value});
+      });
+  // A tail torn by a power cut is cleared; writing every page now also keeps the first save
+  // from taking the page faults.
+  std::memset(bytes + whole, 0, capacity - whole);
   return std::unique_ptr<WriteQueue>(
-      new WriteQueue(fd, database, db, lastSeq, committedSeq, whole));
+      new WriteQueue(fd, bytes, capacity, database, db, lastSeq, committedSeq, whole));
 }
 
-WriteQueue::WriteQueue(int fd, std::filesystem::path database, sqlite3* db, std::uint64_t lastSeq,
-                       std::uint64_t committedSeq, std::uint64_t queuedBytes)
+WriteQueue::WriteQueue(int fd, char* map, std::size_t capacity, std::filesystem::path database,
+                       sqlite3* db, std::uint64_t lastSeq, std::uint64_t committedSeq,
+                       std::uint64_t queuedBytes)
     : fd_(fd),
+      map_(map),
       database_(std::move(database)),
       db_(db),
       lastSeq_(lastSeq),
       committedSeq_(committedSeq),
+      capacity_(capacity),
       end_(queuedBytes) {
   record_.reserve(kReservedRecordBytes);
   writer_ = std::thread([this] { Run(); });
@@ -204,6 +207,7 @@ WriteQueue::~WriteQueue() {
   }
   wake_.notify_one();
   writer_.join();
+  munmap(map_, kMapBytes);
   ::close(fd_);
   sqlite3_close(db_);
 }
@@ -228,30 +232,21 @@ void WriteQueue::Add(std::string_view key, const StoredValue& value) {
 }
 
 bool WriteQueue::Append() {
-  if (record_.size() - kHeaderBytes > kMaxRecordBytes) return false;
   PutAt(record_, kHeaderBytes, ++lastSeq_);
   const auto length = static_cast<std::uint32_t>(record_.size() - kHeaderBytes);
   PutAt(record_, 0, length);
   PutAt(record_, 4, Crc32(record_.data() + kHeaderBytes, length));
   {
     std::lock_guard lock(mutex_);
-    std::size_t done = 0;
-    while (done < record_.size()) {
-      const ssize_t n = ::write(fd_, record_.data() + done, record_.size() - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        // A partial record would hide every later one: take it back.
-        if (done > 0 && ftruncate(fd_, static_cast<off_t>(end_)) != 0) {
-          Log::Error("PreferenceStore: cannot take back a partial write to " +
-                     FileFor(database_).string());
-        }
-        return false;
-      }
+    if (end_ + record_.size() > capacity_) {
+      const std::size_t grown = std::max(capacity_ + kGrowBytes, end_ + record_.size());
+      if (grown > kMapBytes || ftruncate(fd_, static_cast<off_t>(grown)) != 0) return false;
+      capacity_ = grown;
     }
-    end_ += done;
+    // A store into the shared mapping is in the page cache at once: no system call, and no wait
+    // for the file system while the writer syncs.
+    std::memcpy(map_ + end_, record_.data(), record_.size());
+    end_ += record_.size();
   }
   wake_.notify_one();
   return true;
@@ -291,7 +286,10 @@ void WriteQueue::Run() {
       committed_ = to;
       // Emptied only when nothing new arrived; the sequence numbers make a revived old copy
       // harmless, so no sync is needed here.
-      if (committed_ == end_ && ftruncate(fd_, 0) == 0) committed_ = end_ = 0;
+      if (committed_ == end_) {
+        std::memset(map_, 0, static_cast<std::size_t>(end_));
+        committed_ = end_ = 0;
+      }
       if (failing_) Log::Info("PreferenceStore: saving to " + database_.string() + " works again");
       failing_ = false;
     } else {
@@ -302,8 +300,10 @@ void WriteQueue::Run() {
       failing_ = true;
       failedAt = to;
       // Until the database takes them, the queue file alone holds these writes: make it survive
-      // a power cut too.
-      fdatasync(fd_);
+      // a power cut too. The mapping never moves, so this needs no lock.
+      lock.unlock();
+      msync(map_, static_cast<std::size_t>(to), MS_SYNC);
+      lock.lock();
     }
     idle_.notify_all();
     if (stop_ && !ok) break;
@@ -313,11 +313,10 @@ void WriteQueue::Run() {
 
 bool WriteQueue::Commit(std::uint64_t from, std::uint64_t to) {
   if (!db_) return false;
-  readBuffer_.resize(static_cast<std::size_t>(to - from));
-  if (pread(fd_, readBuffer_.data(), readBuffer_.size(), static_cast<off_t>(from)) !=
-      static_cast<ssize_t>(readBuffer_.size())) {
-    lastError_ = std::string("reading the queue: ") + std::strerror(errno);
-    return false;
+  {
+    // The main thread only writes past the end, but the copy keeps the parse simple to trust.
+    std::lock_guard lock(mutex_);
+    readBuffer_.assign(map_ + from, map_ + to);
   }
   if (!Exec(db_, "BEGIN IMMEDIATE")) {
     lastError_ = sqlite3_errmsg(db_);

@@ -2,10 +2,11 @@
 // The preference store's writes on their way to SQLite, off the main thread.
 //
 // The main thread appends each write (or each transaction's writes) as one checksummed record to
-// "<database>-writes" with a single write(2): once that returns the kernel holds it, so a process
-// killed at that moment still has it. A writer thread then commits the records to SQLite (with
-// its disk sync) and empties the file. Opening replays what a dead process left there; records
-// carry a sequence number that the database remembers, so a replay never undoes a newer value.
+// "<database>-writes", mapped shared into memory: once the copy is done the kernel's page cache
+// holds it, so a process killed at that moment still has it. A writer thread then commits the
+// records to SQLite (with its disk sync) and empties the file. Opening replays what a dead process
+// left there; records carry a sequence number that the database remembers, so a replay never undoes
+// a newer value.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -58,12 +59,13 @@ class WriteQueue {
   static std::filesystem::path FileFor(const std::filesystem::path& database);
 
  private:
-  WriteQueue(int fd, std::filesystem::path database, sqlite3* db, std::uint64_t lastSeq,
-             std::uint64_t committedSeq, std::uint64_t queuedBytes);
+  WriteQueue(int fd, char* map, std::size_t capacity, std::filesystem::path database, sqlite3* db,
+             std::uint64_t lastSeq, std::uint64_t committedSeq, std::uint64_t queuedBytes);
   void Run();
   bool Commit(std::uint64_t from, std::uint64_t to);
 
   const int fd_;
+  char* const map_;  // the whole file, mapped shared
   const std::filesystem::path database_;
   sqlite3* const db_;  // writer thread only
   std::string record_;
@@ -74,6 +76,7 @@ class WriteQueue {
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
+  std::size_t capacity_;         // the file's size
   std::uint64_t end_;            // bytes appended to the file
   std::uint64_t committed_ = 0;  // bytes of it committed to SQLite
   bool busy_ = false;
