@@ -1,7 +1,5 @@
 #include "app/engine_setup.h"
 
-#include <SDL.h>
-
 #include "app/lifecycle_wiring.h"
 #include "engine/anim/animator_system.h"
 #include "engine/anim/tween_system.h"
@@ -28,7 +26,7 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     if (!input) {
       auto sdl = std::make_unique<engine::SdlInputBackend>();
       engine::SdlInputBackend* raw = sdl.get();
-      out.window->AddEventHandler([raw](const SDL_Event& e) { raw->HandleEvent(e); });
+      out.window->AddEventHandler([raw](const engine::WindowEvent& e) { raw->HandleEvent(e); });
       input = std::move(sdl);
     }
     renderBackend = std::make_unique<engine::GlRenderBackend>();

@@ -1,6 +1,5 @@
 #include "app/game_app.h"
 
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -190,11 +189,12 @@ int RunGame(const AppOptions& options) {
       auto now = Clock::now();
       if (window->IsMinimized()) {
         // Like a phone app in the background: no time passes and nothing is simulated.
-        SDL_Delay(50);
+        engine::Window::Wait(50);
         last = now;
         continue;
       }
-      if (!options.dt) dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
+      if (!options.dt)
+        dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
       last = now;
       if (window->JustRestored()) dt = 0;
     }

@@ -23,8 +23,8 @@ void ConnectLifecycle(engine::Runtime& rt, engine::Window* window) {
       if (auto* ui = rt.GetSubsystem<engine::UiSystem>()) ui->DropUnusedGlyphs();
   });
   if (window)
-    window->AddEventHandler([&life](const SDL_Event& e) {
-      if (auto app = engine::AppEventFromSdl(e)) life.Raise(*app);
+    window->AddEventHandler([&life](const engine::WindowEvent& e) {
+      if (auto app = engine::AppEventOf(e)) life.Raise(*app);
     });
   if (auto* input = rt.GetSubsystem<engine::InputSystem>())
     if (auto* script = dynamic_cast<engine::ScriptedInputBackend*>(input->Backend()))

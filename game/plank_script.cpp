@@ -10,7 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "game/level_handler.h"
 #include "game/player_script.h"
-#include "game/track_objects.h"
+#include "game/spike_script.h"
 
 namespace plankrun {
 

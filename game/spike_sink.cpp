@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "game/player_script.h"
-#include "game/track_objects.h"
+#include "game/track_tags.h"
 
 namespace plankrun {
 

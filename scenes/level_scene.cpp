@@ -16,7 +16,7 @@
 #include "game/level_ui_handler.h"
 #include "game/player_script.h"
 #include "game/track_camera.h"
-#include "game/track_objects.h"
+#include "game/track_tags.h"
 #include "scenes/environment.h"
 #include "scenes/runner_prefab.h"
 #include "scenes/track_layout.h"

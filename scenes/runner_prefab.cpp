@@ -10,7 +10,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/player_script.h"
-#include "game/track_objects.h"
+#include "game/track_tags.h"
 #include "scenes/track_layout.h"
 
 namespace plankrun {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs the whole test suite, then runs it once more under
-# AddressSanitizer + UndefinedBehaviorSanitizer (skip that with PLANKRUN_NO_SANITIZE=1), then the
-# fuzz targets for a bounded run each.
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the tests labelled `threads` under
+# ThreadSanitizer (skip both with PLANKRUN_NO_SANITIZE=1), then the fuzz targets for a bounded
+# run each (skip with PLANKRUN_NO_FUZZ=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,6 +17,13 @@ if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
   # Mesa's drivers keep allocations to process exit; leaks are not what this run looks for.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+
+  # Only the binaries whose modules run threads (labelled so in tests/), built on their own.
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON -DPLANKRUN_WERROR=ON \
+    $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
+  ninja -C build-tsan -j "$jobs" --quiet threads_tests
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -L threads
 fi
 # libFuzzer targets, a few seconds each (skip with PLANKRUN_NO_FUZZ=1).
 if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then

@@ -181,8 +181,6 @@ void TweenSystem::UpdateTweens(float dt) {
   std::erase_if(tweens_, [](const Running& t) { return t.dead; });
 }
 
-// ---------------------------------------------------------------- the typed façade
-
 TweenHandle& TweenHandle::Ease(engine::Ease ease) {
   if (id_ == 0) return *this;
   if (TweenSystem* s = TweenSystem::Find()) s->SetEase(id_, ease);

@@ -2,17 +2,18 @@
 // The runtime: owns every scene object, the scene registry, time, scheduled calls, routines and
 // the subsystems, and runs the frame loop.
 //
-// One frame, in this order:
-//   1. input is polled (PollInput), then the UI event system turns it into clicks (ProcessUiEvents);
-//   2. pending OnStart calls run, in creation order;
-//   3. for each fixed physics step due (0.02 s, accumulated): OnPhysicsStep on every live component,
-//      then StepPhysics (the world steps, bodies write back, trigger callbacks are delivered);
-//   4. OnUpdate;
-//   5. the main-thread queue (DrainMainThreadQueue), due scheduled calls, routines;
-//   6. tweens, animation controllers (animation events fire here), OnLateUpdate;
-//   7. deferred destroys, then a requested scene load (old scene torn down, survivors kept, new
-//      one built);
-//   8. Draw.
+// Frame(dt) runs these steps, in order:
+//   BeginFrame        the clock advances;
+//   PollInput         the input backends, then the UI event system turns input into clicks;
+//   RunPendingStarts  pending OnStart calls, in creation order;
+//   StepPhysics       for each fixed step due (0.02 s, accumulated): OnPhysicsStep on every live
+//                     component, then the world steps, bodies write back, triggers are delivered;
+//   Update            OnUpdate;
+//   RunQueuedWork     the main-thread queue, due scheduled calls, routines;
+//   LateUpdate        tweens, animation controllers (animation events fire here), OnLateUpdate;
+//   EndFrame          deferred destroys, then a requested scene load (old scene torn down,
+//                     survivors kept, new one built);
+//   Draw.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -180,7 +181,18 @@ class Runtime {
   void CreateAndEnable(Component& c);
   void SendEnabled(Component& c, bool enabled);
   void FlushPendingCreates();
+  // The steps of one frame, in order.
+  void BeginFrame(float dt);
+  bool PollInput();
   void RunPendingStarts();
+  void StepPhysics(float frameDelta);
+  void Update();
+  void RunQueuedWork();
+  void LateUpdate(float frameDelta);
+  void EndFrame();
+  void Draw();
+  template <void (Component::*Hook)()>
+  void ForEachLiveComponent();
   void RunScheduledCalls();
   void RunRoutines();
   void DestroyTree(SceneObject& object);

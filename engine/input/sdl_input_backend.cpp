@@ -1,5 +1,7 @@
 #include "engine/input/sdl_input_backend.h"
 
+#include <SDL.h>
+
 #include "engine/core/screen.h"
 
 namespace engine {
@@ -17,7 +19,7 @@ Vec2 FromWindow(int x, int y) {
 
 }  // namespace
 
-std::optional<Key> KeyFromSdl(SDL_Keycode code) {
+std::optional<Key> KeyFromSdl(std::int32_t code) {
   switch (code) {
     case SDLK_SPACE:
       return Key::Space;
@@ -44,7 +46,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
   }
 }
 
-int SdlInputBackend::FindSlot(bool mouse, SDL_TouchID device, SDL_FingerID finger) const {
+int SdlInputBackend::FindSlot(bool mouse, std::int64_t device, std::int64_t finger) const {
   for (int i = 0; i < kMaxTouches; ++i) {
     const Slot& s = slots_[static_cast<std::size_t>(i)];
     if (s.used && s.mouse == mouse && (mouse || (s.device == device && s.finger == finger)))
@@ -54,7 +56,7 @@ int SdlInputBackend::FindSlot(bool mouse, SDL_TouchID device, SDL_FingerID finge
 }
 
 // Lowest free id, as a phone numbers its fingers; -1 when every id is taken.
-int SdlInputBackend::TakeSlot(bool mouse, SDL_TouchID device, SDL_FingerID finger) {
+int SdlInputBackend::TakeSlot(bool mouse, std::int64_t device, std::int64_t finger) {
   for (int i = 0; i < kMaxTouches; ++i) {
     Slot& s = slots_[static_cast<std::size_t>(i)];
     if (s.used) continue;
@@ -64,7 +66,7 @@ int SdlInputBackend::TakeSlot(bool mouse, SDL_TouchID device, SDL_FingerID finge
   return -1;
 }
 
-void SdlInputBackend::OnFinger(const SDL_TouchFingerEvent& e, Uint32 type) {
+void SdlInputBackend::OnFinger(const SDL_TouchFingerEvent& e, std::uint32_t type) {
   if (e.touchId == SDL_MOUSE_TOUCHID) return;  // SDL's copy of a mouse event; the mouse is handled
   const Vec2 p = FromNormalised(e.x, e.y);
   if (type == SDL_FINGERDOWN) {
@@ -117,6 +119,10 @@ void SdlInputBackend::OnKey(const SDL_KeyboardEvent& e) {
 void SdlInputBackend::CancelAll() {
   accumulator_.CancelAll();
   for (Slot& s : slots_) s.used = false;
+}
+
+void SdlInputBackend::HandleEvent(const WindowEvent& event) {
+  HandleEvent(*static_cast<const SDL_Event*>(event.native));
 }
 
 void SdlInputBackend::HandleEvent(const SDL_Event& event) {

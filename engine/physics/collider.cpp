@@ -5,15 +5,15 @@
 namespace engine {
 
 void Collider::OnEnable() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->AddCollider(*this);
+  world_.Join(physics_detail::FindWorld(*this), *this);
 }
 
 void Collider::OnDisable() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveCollider(*this);
+  world_.Leave(*this);
 }
 
 void Collider::OnDestroy() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveCollider(*this);
+  world_.Leave(*this);
 }
 
 ColliderShape BoxCollider::Shape() const {

@@ -12,6 +12,7 @@
 // get OnTriggerExit at once (inside the disable); the collider's own side gets nothing.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/system_link.h"
 
 namespace engine {
 
@@ -52,6 +53,7 @@ class Collider : public Component {
  private:
   friend class physics_detail::WorldImpl;
   physics_detail::ShapeProxy* proxy_ = nullptr;
+  SystemLink<physics_detail::WorldImpl> world_;
 };
 
 class BoxCollider final : public Collider {

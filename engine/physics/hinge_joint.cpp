@@ -5,15 +5,15 @@
 namespace engine {
 
 void HingeJoint::OnEnable() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->AddJoint(*this);
+  world_.Join(physics_detail::FindWorld(*this), *this);
 }
 
 void HingeJoint::OnDisable() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveJoint(*this);
+  world_.Leave(*this);
 }
 
 void HingeJoint::OnDestroy() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveJoint(*this);
+  world_.Leave(*this);
 }
 
 float HingeJoint::Angle() const {

@@ -4,6 +4,7 @@
 // reparented or rescaled while kinematic therefore swings about its anchor where it is when it
 // turns dynamic. A body that reaches a limit stops there (no bounce unless bounciness is set).
 #include "engine/core/component.h"
+#include "engine/core/system_link.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/math.h"
 
@@ -41,6 +42,7 @@ class HingeJoint final : public Component {
  private:
   friend class physics_detail::WorldImpl;
   physics_detail::JointProxy* proxy_ = nullptr;
+  SystemLink<physics_detail::WorldImpl> world_;
 };
 
 }  // namespace engine

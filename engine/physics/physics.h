@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/lifetime.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ struct Ray {
 };
 
 struct RaycastHit {
-  Collider* collider = nullptr;  // valid until the end of the frame
+  Ref<Collider> collider;  // empty once the collider is destroyed
   Vec3 point{0.0f};
   Vec3 normal{0.0f};
   float distance = 0.0f;

@@ -20,15 +20,15 @@ using physics_detail::ToBt;
 using physics_detail::ToVec3;
 
 void RigidBody::OnEnable() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->AddBody(*this);
+  world_.Join(physics_detail::FindWorld(*this), *this);
 }
 
 void RigidBody::OnDisable() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveBody(*this);
+  world_.Leave(*this);
 }
 
 void RigidBody::OnDestroy() {
-  if (auto* world = physics_detail::FindWorld(*this)) world->RemoveBody(*this);
+  world_.Leave(*this);
 }
 
 Vec3 RigidBody::Velocity() const {

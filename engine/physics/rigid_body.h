@@ -7,6 +7,7 @@
 // that moment.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/system_link.h"
 
 namespace engine {
 
@@ -46,6 +47,7 @@ class RigidBody final : public Component {
  private:
   friend class physics_detail::WorldImpl;
   physics_detail::BodyProxy* proxy_ = nullptr;
+  SystemLink<physics_detail::WorldImpl> world_;
 };
 
 }  // namespace engine

@@ -17,20 +17,6 @@ constexpr float kCorners[kQuadCorners * 2] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 
 static_assert(sizeof(ParticleInstance) == 20,
               "the particle shader reads 16 bytes of floats + rgba8");
 
-// Meshes die whenever the game drops them; their buffers are deleted at the next frame, by the
-// backend that made them (only one GL backend lives at a time).
-struct ReleasedMesh {
-  GLuint vao, vbo, ibo;
-};
-std::vector<ReleasedMesh> g_released;
-unsigned g_liveBackend = 0;
-unsigned g_nextBackendId = 1;
-
-void ReleaseMesh(const MeshGpu& gpu) {
-  if (gpu.owner == g_liveBackend && g_liveBackend != 0)
-    g_released.push_back({gpu.vao, gpu.vbo, gpu.ibo});
-}
-
 void SetMat4(GLint location, const Mat4& m) {
   glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -46,13 +32,8 @@ GlRenderBackend::GlRenderBackend() {
 }
 
 GlRenderBackend::~GlRenderBackend() {
-  if (g_liveBackend == id_ && id_ != 0) {
-    DeleteReleasedMeshes();
-    g_liveBackend = 0;
-    Mesh::SetGpuReleaseHook(nullptr);
-  }
-  // Meshes still alive keep names stamped with our id; a later backend uploads them afresh. The
-  // context going away frees the memory.
+  // Meshes still alive are uploaded afresh by whichever backend draws them next.
+  for (const auto& [id, buffers] : meshes_) DeleteBuffers(buffers);
   GLuint buffers[] = {cornerVbo_, instanceVbo_};
   glDeleteBuffers(2, buffers);
   GLuint vaos[] = {particleVao_, emptyVao_};
@@ -101,28 +82,29 @@ bool GlRenderBackend::Init() {
   glVertexAttribDivisor(2, 1);
   glBindVertexArray(0);
 
-  id_ = g_nextBackendId++;
-  if (g_liveBackend != 0) Log::Error("A second GL backend took over mesh clean-up");
-  g_liveBackend = id_;
-  Mesh::SetGpuReleaseHook(&ReleaseMesh);
   return true;
 }
 
-void GlRenderBackend::DeleteReleasedMeshes() {
-  for (const ReleasedMesh& m : g_released) {
-    GLuint buffers[] = {m.vbo, m.ibo};
-    glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &m.vao);
-  }
-  g_released.clear();
+void GlRenderBackend::DeleteBuffers(const MeshBuffers& b) {
+  GLuint buffers[] = {b.vbo, b.ibo};
+  glDeleteBuffers(2, buffers);
+  glDeleteVertexArrays(1, &b.vao);
 }
 
-bool GlRenderBackend::Upload(const Mesh& mesh) {
-  MeshGpu& g = mesh.gpu;
-  if (g.owner != id_) {
-    g.owner = id_;
-    g.version = 0;
-    g.indexCount = 0;
+// Meshes die whenever the game drops them; their buffers go at the start of the next frame.
+void GlRenderBackend::DeleteDeadMeshes() {
+  std::erase_if(meshes_, [](const auto& entry) {
+    if (!entry.second.alive.expired()) return false;
+    DeleteBuffers(entry.second);
+    return true;
+  });
+}
+
+const GlRenderBackend::MeshBuffers* GlRenderBackend::Upload(const Mesh& mesh) {
+  auto [it, added] = meshes_.try_emplace(mesh.Id());
+  MeshBuffers& g = it->second;
+  if (added) {
+    g.alive = mesh.Liveness();
     g.vao = gl::NewVertexArray();
     g.vbo = gl::NewBuffer();
     g.ibo = gl::NewBuffer();
@@ -148,7 +130,7 @@ bool GlRenderBackend::Upload(const Mesh& mesh) {
       if (i >= mesh.vertices.size()) valid = false;
     if (!valid) {
       Log::Error("Mesh has indices past its vertices; not drawn");
-      return false;
+      return nullptr;
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -160,14 +142,14 @@ bool GlRenderBackend::Upload(const Mesh& mesh) {
                  mesh.indices.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<unsigned>(mesh.indices.size());
   }
-  return g.indexCount > 0;
+  return g.indexCount > 0 ? &g : nullptr;
 }
 
 void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   stats = {};
   if (!ok_) return;
   const long createdBefore = gl::CreatedCount();
-  DeleteReleasedMeshes();
+  DeleteDeadMeshes();
 
   const int width = frame.view.width > 0 ? frame.view.width : 1;
   const int height = frame.view.height > 0 ? frame.view.height : 1;
@@ -248,9 +230,10 @@ void GlRenderBackend::DrawMeshes(const FrameData& frame, const std::vector<MeshD
   SetVec3(meshU_.fogColour, s.fog.colour);
   glUniform3f(meshU_.fogParams, s.fog.enabled ? 1.0f : 0.0f, s.fog.start, s.fog.end);
   for (const MeshDraw& d : draws) {
-    if (!Upload(*d.mesh)) continue;
+    const MeshBuffers* buffers = Upload(*d.mesh);
+    if (!buffers) continue;
     const Material& m = *d.material;
-    glBindVertexArray(d.mesh->gpu.vao);
+    glBindVertexArray(buffers->vao);
     SetMat4(meshU_.model, d.model);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(meshU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -259,7 +242,7 @@ void GlRenderBackend::DrawMeshes(const FrameData& frame, const std::vector<MeshD
     glUniform1f(meshU_.useVertexColour, m.vertexColours ? 1.0f : 0.0f);
     SetVec3(meshU_.emissive, m.emissive);
     glUniform1f(meshU_.specular, m.specular);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->gpu.indexCount), GL_UNSIGNED_INT,
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(buffers->indexCount), GL_UNSIGNED_INT,
                    nullptr);
     ++stats.drawCalls;
     ++stats.meshesDrawn;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/gl_overlay.h"
 #include "engine/render/gl_post_process.h"
@@ -25,6 +26,8 @@ class GlRenderBackend : public RenderBackend {
   const std::string& Error() const { return error_; }
 
   bool Draws() const override { return ok_; }
+  // Meshes whose buffers this backend holds.
+  std::size_t UploadedMeshCount() const { return meshes_.size(); }
   void Render(const FrameData& frame, RenderStats& stats) override;
 
  private:
@@ -32,12 +35,21 @@ class GlRenderBackend : public RenderBackend {
   void DrawSky(const FrameData& frame, RenderStats& stats);
   void DrawMeshes(const FrameData& frame, const std::vector<MeshDraw>& draws, RenderStats& stats);
   void DrawParticles(const FrameData& frame, RenderStats& stats);
-  bool Upload(const Mesh& mesh);
-  void DeleteReleasedMeshes();
+  // The buffers of one mesh, made on its first draw and refilled when its version moves on.
+  struct MeshBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    unsigned indexCount = 0;
+    unsigned version = 0;  // Mesh::Version() the buffers hold
+    std::weak_ptr<const void> alive;
+  };
+  // nullptr when the mesh has nothing to draw.
+  const MeshBuffers* Upload(const Mesh& mesh);
+  void DeleteDeadMeshes();
+  static void DeleteBuffers(const MeshBuffers& b);
 
   bool ok_ = false;
   std::string error_;
-  unsigned id_ = 0;  // stamped into the meshes this backend uploads
+  std::unordered_map<MeshId, MeshBuffers> meshes_;
   GLuint emptyVao_ = 0;
 
   GLuint sky_ = 0;

@@ -10,13 +10,11 @@ Vec3 Light::Direction() const {
 }
 
 void Light::OnEnable() {
-  renderer_ = Renderer::Of(GetRuntime());
-  if (renderer_) renderer_->Add(*this);
+  renderer_.Join(Renderer::Of(GetRuntime()), *this);
 }
 
 void Light::OnDisable() {
-  if (renderer_) renderer_->Remove(*this);
-  renderer_ = nullptr;
+  renderer_.Leave(*this);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // With several enabled, the first one enabled lights the scene.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/system_link.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ class Light : public Component {
   void OnDisable() override;
 
  private:
-  Renderer* renderer_ = nullptr;
+  SystemLink<Renderer> renderer_;
 };
 
 }  // namespace engine

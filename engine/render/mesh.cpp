@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -10,7 +11,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kMinSegments = 3;
 constexpr int kMinRings = 2;
 
-Mesh::GpuReleaseHook g_releaseHook = nullptr;
+std::atomic<MeshId> g_nextMeshId{1};
 
 std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -66,12 +67,20 @@ void Disc(Mesh& m, float radius, float y, bool up, int segments, Vec4 colour) {
 
 }  // namespace
 
-Mesh::~Mesh() {
-  if (gpu.vao && g_releaseHook) g_releaseHook(gpu);
+Mesh::Mesh() : id_(g_nextMeshId++), alive_(std::make_shared<char>(0)) {}
+
+Mesh::Mesh(const Mesh& other) : Mesh() {
+  vertices = other.vertices;
+  indices = other.indices;
 }
 
-void Mesh::SetGpuReleaseHook(GpuReleaseHook hook) {
-  g_releaseHook = hook;
+Mesh& Mesh::operator=(const Mesh& other) {
+  if (this != &other) {
+    vertices = other.vertices;
+    indices = other.indices;
+    MarkChanged();
+  }
+  return *this;
 }
 
 void Mesh::SetColour(Vec4 colour) {

@@ -1,6 +1,6 @@
 #pragma once
-// Triangle meshes as plain CPU data, shared through shared_ptr. The renderer uploads a mesh the
-// first time it is drawn and again only after MarkChanged(); scenery built from many parts is
+// Triangle meshes as plain CPU data, shared through shared_ptr. The render backend uploads a mesh
+// the first time it is drawn and again only after MarkChanged(); scenery built from many parts is
 // merged into one mesh so it costs one draw call.
 #include <cstdint>
 #include <memory>
@@ -18,27 +18,16 @@ struct MeshVertex {
                a = 255;  // used when the material asks for vertex colours
 };
 
-// GL names of an uploaded mesh; filled and read by the GL backend only. Copies start empty, so two
-// meshes never share (and never both delete) the same buffers.
-struct MeshGpu {
-  unsigned vao = 0, vbo = 0, ibo = 0;
-  unsigned indexCount = 0;  // what the index buffer holds
-  unsigned version = 0;     // Mesh::Version() the buffers hold
-  unsigned owner = 0;       // which backend made them; a different backend uploads again
-  MeshGpu() = default;
-  MeshGpu(const MeshGpu&) {}
-  MeshGpu& operator=(const MeshGpu&) { return *this; }
-};
-
 class Mesh;
 using MeshPtr = std::shared_ptr<Mesh>;
+using MeshId = std::uint64_t;
 
 class Mesh {
  public:
-  Mesh() = default;
-  Mesh(const Mesh&) = default;
-  Mesh& operator=(const Mesh&) = default;
-  ~Mesh();
+  Mesh();
+  // A copy is another mesh, with its own id; assigning keeps the id and counts as a change.
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
 
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from the outside
@@ -48,6 +37,10 @@ class Mesh {
   // Call after editing vertices or indices of a mesh that may already be on the GPU.
   void MarkChanged() { ++version_; }
   unsigned Version() const { return version_; }
+  // Unique in the process. A render backend keys what it uploads by id and version, and frees it
+  // once Liveness() has expired.
+  MeshId Id() const { return id_; }
+  std::weak_ptr<const void> Liveness() const { return alive_; }
 
   // Unit-sized shapes centred on the origin (a plane lies in y = 0 facing +y; a cylinder, cone,
   // capsule and torus stand on the y axis). The colour goes into every vertex.
@@ -76,13 +69,10 @@ class Mesh {
     return Merge(std::span<const Part>(parts.begin(), parts.size()));
   }
 
-  // The GL backend tells meshes how to give their buffers back when they die.
-  using GpuReleaseHook = void (*)(const MeshGpu&);
-  static void SetGpuReleaseHook(GpuReleaseHook hook);
-  mutable MeshGpu gpu;
-
  private:
+  MeshId id_;
   unsigned version_ = 1;
+  std::shared_ptr<const void> alive_;
 };
 
 }  // namespace engine

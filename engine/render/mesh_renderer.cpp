@@ -6,13 +6,11 @@
 namespace engine {
 
 void MeshRenderer::OnEnable() {
-  renderer_ = Renderer::Of(GetRuntime());
-  if (renderer_) renderer_->Add(*this);
+  renderer_.Join(Renderer::Of(GetRuntime()), *this);
 }
 
 void MeshRenderer::OnDisable() {
-  if (renderer_) renderer_->Remove(*this);
-  renderer_ = nullptr;
+  renderer_.Leave(*this);
 }
 
 }  // namespace engine

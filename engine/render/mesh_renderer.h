@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/system_link.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -19,7 +20,7 @@ class MeshRenderer : public Component {
   void OnDisable() override;
 
  private:
-  Renderer* renderer_ = nullptr;
+  SystemLink<Renderer> renderer_;
 };
 
 }  // namespace engine

@@ -38,14 +38,12 @@ void ParticleEffect::EnsureStore() {
 }
 
 void ParticleEffect::OnEnable() {
-  renderer_ = Renderer::Of(GetRuntime());
-  if (renderer_) renderer_->Add(*this);
+  renderer_.Join(Renderer::Of(GetRuntime()), *this);
   if (playOnAwake) Play();
 }
 
 void ParticleEffect::OnDisable() {
-  if (renderer_) renderer_->Remove(*this);
-  renderer_ = nullptr;
+  renderer_.Leave(*this);
   // A deactivated effect shows nothing and starts afresh when it comes back.
   emitting_ = false;
   alive_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/core/system_link.h"
 #include "engine/render/render_frame.h"
 
 namespace engine {
@@ -96,7 +97,7 @@ class ParticleEffect : public Component {
   float cycleTime_ = 0.0f;
   float emitDebt_ = 0.0f;  // fractional particles owed by the emission rate
   Random random_;
-  Renderer* renderer_ = nullptr;
+  SystemLink<Renderer> renderer_;
 };
 
 }  // namespace engine

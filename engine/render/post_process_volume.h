@@ -3,6 +3,7 @@
 // enabled. With several, the highest priority wins (the later enabled on a tie). Swapping or
 // editing the profile shows on the next drawn frame.
 #include "engine/core/component.h"
+#include "engine/core/system_link.h"
 #include "engine/render/volume_profile.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ class PostProcessVolume : public Component {
   void OnDisable() override;
 
  private:
-  Renderer* renderer_ = nullptr;
+  SystemLink<Renderer> renderer_;
 };
 
 }  // namespace engine

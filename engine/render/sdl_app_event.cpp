@@ -4,7 +4,8 @@
 
 namespace engine {
 
-std::optional<AppEvent> AppEventFromSdl(const SDL_Event& event) {
+std::optional<AppEvent> AppEventOf(const WindowEvent& windowEvent) {
+  const auto& event = *static_cast<const SDL_Event*>(windowEvent.native);
   switch (event.type) {
     case SDL_APP_WILLENTERBACKGROUND:
       return AppEvent::WillEnterBackground;

@@ -1,16 +1,15 @@
 #pragma once
-// The window's SDL application events as engine events, for the app lifecycle:
-//   window.AddEventHandler([&](const SDL_Event& e) {
-//     if (auto app = engine::AppEventFromSdl(e)) engine::AppLifecycle::Of(rt).Raise(*app);
+// The window's application events (SDL's) as engine events, for the app lifecycle:
+//   window.AddEventHandler([&](const engine::WindowEvent& e) {
+//     if (auto app = engine::AppEventOf(e)) engine::AppLifecycle::Of(rt).Raise(*app);
 //   });
 #include <optional>
 
 #include "engine/core/app_event.h"
-
-union SDL_Event;
+#include "engine/core/window_event.h"
 
 namespace engine {
 
-std::optional<AppEvent> AppEventFromSdl(const SDL_Event& event);
+std::optional<AppEvent> AppEventOf(const WindowEvent& event);
 
 }  // namespace engine

@@ -133,6 +133,10 @@ int Window::AddEventHandler(EventHandler handler) {
   return nextHandlerId_++;
 }
 
+void Window::Wait(int milliseconds) {
+  SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
 void Window::RemoveEventHandler(int id) {
   std::erase_if(handlers_, [id](const Handler& h) { return h.id == id; });
 }
@@ -167,7 +171,8 @@ void Window::PumpEvents() {
         break;
     }
     // By index: a handler may add another one.
-    for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i].fn(event);
+    const WindowEvent wrapped{&event};
+    for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i].fn(wrapped);
   }
   UpdateDrawableSize();
 }

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
+#include "engine/core/window_event.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -34,7 +35,7 @@ struct WindowOptions {
 
 class Window {
  public:
-  using EventHandler = std::function<void(const SDL_Event&)>;
+  using EventHandler = std::function<void(const WindowEvent&)>;
 
   // nullptr when SDL, the window or the GL context cannot be made; the reason is logged and
   // written to *error. With no display and no SDL_VIDEODRIVER chosen, it refuses rather than
@@ -63,6 +64,8 @@ class Window {
   // came back early (no vsync, or one the driver ignores).
   void SwapBuffers();
   int RefreshRate() const { return refreshRate_; }  // Hz; 60 when the display does not say
+  // Sleeps the calling thread, for a loop with nothing to do (a minimised window).
+  static void Wait(int milliseconds);
   // Waits until the GPU has finished everything drawn so far.
   void Finish();
   // The default framebuffer as RGBA8, top row first (call after drawing, before SwapBuffers).

@@ -5,6 +5,7 @@
 #include "engine/physics/hinge_joint.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
+#include "game/pillars_handler.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {
@@ -14,6 +15,14 @@ class StartSequence : public LevelTest, public ::testing::WithParamInterface<std
 
 TEST_P(StartSequence, BuildsFivePillarsAheadAtGapsOfTenToNineteen) {
   LoadLevel(GetParam());
+  // A scene may build a plank with spawnObs off; every copy on the track has it on.
+  for (engine::Prefab& prefab : Level().pillarTemplates)
+    prefab.build = [build = prefab.build](engine::Runtime& rt) -> engine::SceneObject& {
+      engine::SceneObject& root = build(rt);
+      root.GetTransform().Child(0)->Child(0)->Object().GetComponent<PlankScript>()->spawnObs =
+          false;
+      return root;
+    };
   const float sceneStart = Level().pillarAddDist;
   ASSERT_EQ(Level().pillars.size(), 1u);
   RunFrames(1, 0.0f);  // the level controller's start, before the runner's first arrival
@@ -34,6 +43,12 @@ TEST_P(StartSequence, BuildsFivePillarsAheadAtGapsOfTenToNineteen) {
     EXPECT_FLOAT_EQ(at.x, 0.0f);
     EXPECT_FLOAT_EQ(at.y, LevelHandler::kPillarHeight);
     previous = at.z;
+    engine::Transform& pillar = TrackPillar(i).GetTransform();
+    EXPECT_EQ(pillar.Parent(), &Level().GetTransform())
+        << "pillar " << i << " under the controller";
+    EXPECT_EQ(TrackPillar(i).GetComponent<PillarsHandler>()->pillarId, i);
+    EXPECT_TRUE(pillar.Child(0)->Child(0)->Object().GetComponent<PlankScript>()->spawnObs)
+        << "pillar " << i << "'s plank advances the track";
   }
 
   const auto built_events = Events("pillar_built");

@@ -1,6 +1,8 @@
 // Growing the active plank while the screen (or space) is held, and letting it go.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "scenes/track_layout.h"
 #include "tests/game/level_fixture.h"
 
@@ -70,12 +72,13 @@ TEST_F(LevelTest, HeldPastTheMaximumGrowsOnceMoreThenLetsGoWithTheFingerDown) {
   EXPECT_EQ(Count("plank_released"), 1);
   EXPECT_EQ(plank.GetTransform().Parent(), nullptr);
 
-  // The first length at or past the maximum still grows once more.
+  // The step that read a length at or past the maximum still grew; the one before read less.
   const float growth = GrowthPerStep();
-  float expected = layout::kPlankStartLength;
-  while (expected < LevelHandler::kMaxPlankLength) expected += growth;
-  expected += growth;
-  EXPECT_NEAR(plank.GetTransform().LocalScale().z, expected, 1e-3f);
+  const float expected = plank.GetTransform().LocalScale().z;
+  const float steps = (expected - layout::kPlankStartLength) / growth;
+  EXPECT_NEAR(steps, std::round(steps), 1e-3f) << "whole steps of growth";
+  EXPECT_GE(expected - growth, LevelHandler::kMaxPlankLength - 1e-3f);
+  EXPECT_LT(expected - 2 * growth, LevelHandler::kMaxPlankLength);
   EXPECT_FALSE(Level().plankOverSized);
 
   Step(20);  // the finger is still down

@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
-#include "game/track_objects.h"
+#include "game/spike_script.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {
@@ -71,17 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"Spike", "PillarSpike", 0, 1.2f, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LevelTest, BonusSphereIsTakenByThePlank) {
+class BonusSphere : public LevelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BonusSphere, IsTakenByThePlankOnlyWhileTheRunLasts) {
+  const bool ended = GetParam();
   LoadLevel(3, {"PillarBonus"});
   StartRun();
   engine::Ref<engine::SceneObject> sphere = FindTagged(TrackPillar(1), "PlusPointSphere");
   ASSERT_TRUE(sphere);
   HoldToReach(PillarZ(1) - HingeZ());
-  WaitForOutcome(5);
-  EXPECT_FALSE(sphere);
-  EXPECT_EQ(Count("score"), 2);
-  EXPECT_EQ(Level().gameScoreTxt->Text(), "2");
+  if (ended) Level().GameOver();   // while the plank swings down
+  WaitForOutcome(ended ? 60 : 5);  // an ended run does not wait for the landing
+  EXPECT_EQ(static_cast<bool>(sphere), ended);
+  EXPECT_EQ(Count("score"), ended ? 0 : 2);
+  EXPECT_EQ(Level().gameScoreTxt->Text(), ended ? "0" : "2");
 }
+
+INSTANTIATE_TEST_SUITE_P(RunState, BonusSphere, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AfterGameOver" : "Running"; });
 
 TEST_F(LevelTest, SpikeBreaksThePlankAndEndsTheRun) {
   LoadLevel(3, {"PillarSpike"});
@@ -89,6 +96,8 @@ TEST_F(LevelTest, SpikeBreaksThePlankAndEndsTheRun) {
   engine::SceneObject* spike = FindTagged(TrackPillar(1), "GameOverSpike");
   ASSERT_NE(spike, nullptr);
   PlankScript& plank = *ActivePlank();
+  // As if the tip had touched the support point first: the spike still ends the run.
+  plank.reachedSupportPoint = true;
   HoldToReach(spike->GetTransform().Position().z - HingeZ());
   ASSERT_TRUE(StepUntil([&] { return Level().RunEnded(); }, 200));
 
@@ -135,6 +144,7 @@ TEST_F(LevelTest, PlankAtRestWithoutLandingEndsTheRunOnceAfterTheCheckDelay) {
   SaveInt(keys::kNumberOfApples, 4);
   LoadLevel(3, {"PillarMedium"});
   StartRun();
+  LevelHandler::numberOfApple = 5;  // counted, not yet stored
   PlankScript& plank = *ActivePlank();
   HoldToReach(PillarZ(1) - PillarWidth(1) * 0.5f - 2.0f - HingeZ());
   ASSERT_TRUE(StepUntil([&] { return Count("plank_at_rest") > 0; }, 200));
@@ -144,21 +154,38 @@ TEST_F(LevelTest, PlankAtRestWithoutLandingEndsTheRunOnceAfterTheCheckDelay) {
   EXPECT_GE(endAt - restAt, PlankScript::kGameOverCheckDelay - 1e-4);
   EXPECT_LT(endAt - restAt, PlankScript::kGameOverCheckDelay + kStep + 1e-4);
   EXPECT_TRUE(GameOverMenu(Rt()).ActiveSelf());
-  EXPECT_EQ(LoadInt(keys::kNumberOfApples), 4) << "the apples are stored at game over";
+  EXPECT_EQ(LoadInt(keys::kNumberOfApples), 5) << "the apples are stored at game over";
 
-  // The plank keeps scheduling a check on every frame at rest; the run still ends only once.
+  // The plank keeps scheduling a check on every frame at rest, so one falls due on every frame
+  // (each shows the menu again); the run still ends only once.
   LevelHandler::numberOfApple = 99;
+  for (int i = 0; i < 3; ++i) {
+    GameOverMenu(Rt()).SetActive(false);
+    Step();
+    EXPECT_TRUE(GameOverMenu(Rt()).ActiveSelf()) << "frame " << i;
+  }
   Step(90);
   EXPECT_TRUE(plank.IsInvoking());
   EXPECT_EQ(Count("game_over"), 1);
   EXPECT_EQ(Count("plank_at_rest"), 1);
-  EXPECT_EQ(LoadInt(keys::kNumberOfApples), 4) << "a later check stored the apples again";
+  EXPECT_EQ(LoadInt(keys::kNumberOfApples), 5) << "a later check stored the apples again";
   EXPECT_EQ(Level().gameScore, 0);
 }
 
 TEST_F(LevelTest, EachLevelLoadEndsItsOwnRunOnce) {
+  PlayerScript::startRunning = true;  // left set by the level before
   LoadLevel();
+  EXPECT_TRUE(PlayerScript::startRunning) << "a run-wide static: loading a level keeps it";
   StartRun();
+  // A second controller in the same level removes its own object and leaves the first in charge.
+  LevelHandler& first = Level();
+  engine::Ref<engine::SceneObject> second = &Rt().CreateObject("SecondController");
+  second->AddComponent<LevelHandler>();
+  Step();
+  EXPECT_FALSE(second);
+  EXPECT_EQ(LevelHandler::Instance.Get(), &first);
+  ASSERT_TRUE(first.Object().ActiveInHierarchy());
+
   Level().GameOver();
   Level().GameOver();
   EXPECT_EQ(Count("game_over"), 1);

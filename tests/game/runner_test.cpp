@@ -44,7 +44,8 @@ TEST_P(JumpRule, JumpsWhenATouchEndsHigherThanTheLastTouchBegan) {
   }
   EXPECT_TRUE(runner.isJumping);
   EXPECT_TRUE(runner.animator->GetBool("Jump"));
-  Step(static_cast<int>(PlayerScript::kJumpDuration / kStep) + 1);
+  const double firstJump = Events("jump")[0]["t"].get<double>();
+  StepUntil([&] { return Rt().GetTime().now >= firstJump + PlayerScript::kJumpDuration + 1e-4; });
   EXPECT_FALSE(runner.isJumping);
   EXPECT_FALSE(runner.animator->GetBool("Jump"));
 }
@@ -74,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
             {ScriptEvent::TouchDown(0, Vec2(540, 900)), ScriptEvent::TouchDown(1, Vec2(540, 500)),
              ScriptEvent::TouchUp(0, Vec2(540, 600)), ScriptEvent::TouchUp(1, Vec2(540, 600))},
             2},
+        // The first jump's end, due 0.2 s after it, ends the second one too.
+        JumpCase{
+            "SecondJumpWithinTheFirst",
+            {ScriptEvent::TouchDown(0, Vec2(540, 900)), ScriptEvent::TouchUp(0, Vec2(540, 950)),
+             ScriptEvent::TouchDown(0, Vec2(540, 900)), ScriptEvent::TouchUp(0, Vec2(540, 950)),
+             ScriptEvent::TouchDown(0, Vec2(540, 900)), ScriptEvent::TouchUp(0, Vec2(540, 950))},
+            3},
         JumpCase{
             "TwoFingersSecondLandsHigh",
             {ScriptEvent::TouchDown(0, Vec2(540, 500)), ScriptEvent::TouchDown(1, Vec2(540, 900)),

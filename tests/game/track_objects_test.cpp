@@ -1,7 +1,5 @@
 // The objects along the track: the turning spike, the apple, and the clean-up of what the run
 // leaves behind.
-#include "game/track_objects.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +9,11 @@
 #include "engine/render/particle_effect.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
+#include "game/apple_handler.h"
+#include "game/object_destroyer.h"
 #include "game/pillars_handler.h"
+#include "game/spike_script.h"
+#include "game/track_tags.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {
@@ -75,6 +77,7 @@ TEST_F(AppleTest, RunnerCollectsAnAppleOnceAndItIsStoredAtOnce) {
   EXPECT_TRUE(apple.appleBurst->IsPlaying());
   ASSERT_EQ(Count("apples"), 1);
   EXPECT_EQ(Events("apples")[0]["apples"], 7);
+  EXPECT_EQ(Count("vibrate"), 1);
   Step();
   EXPECT_EQ(Level().appleCountTxt->Text(), "7");
 
@@ -87,6 +90,7 @@ TEST_F(AppleTest, RunnerCollectsAnAppleOnceAndItIsStoredAtOnce) {
   Step(2);
   EXPECT_EQ(LevelHandler::numberOfApple, 7) << "an apple counts once";
   EXPECT_EQ(LoadInt(keys::kNumberOfApples), 7);
+  EXPECT_EQ(Count("vibrate"), 1);
 
   StepUntil(
       [&] { return Rt().GetTime().now >= collectedAt + AppleHandler::kLingerAfterCollect - 0.05; });

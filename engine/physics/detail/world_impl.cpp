@@ -168,8 +168,6 @@ void WorldImpl::RefreshObject(btCollisionObject* object) {
   if (object && object->getBroadphaseHandle()) world_->refreshBroadphaseProxy(object);
 }
 
-// ---------------------------------------------------------------- colliders
-
 void WorldImpl::AddCollider(Collider& collider) {
   if (collider.proxy_) return;
   auto owned = std::make_unique<ShapeProxy>();
@@ -276,8 +274,6 @@ void WorldImpl::DestroyOwnObject(ShapeProxy& sp) {
   sp.object.reset();
 }
 
-// ---------------------------------------------------------------- bodies
-
 void WorldImpl::AddBody(RigidBody& rb) {
   if (rb.proxy_) return;
   if (rb.Object().GetComponent<RigidBody>() != &rb) {
@@ -328,8 +324,6 @@ void WorldImpl::RemoveBody(RigidBody& rb) {
   rb.proxy_ = nullptr;
   std::erase_if(bodies_, [bp](const auto& owned) { return owned.get() == bp; });
 }
-
-// ---------------------------------------------------------------- joints
 
 void WorldImpl::AddJoint(HingeJoint& joint) {
   if (joint.proxy_) return;

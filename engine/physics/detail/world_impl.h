@@ -147,6 +147,13 @@ class WorldImpl {
   void RemoveBody(RigidBody& rb);
   void AddJoint(HingeJoint& joint);
   void RemoveJoint(HingeJoint& joint);
+  // For SystemLink.
+  void Add(Collider& collider) { AddCollider(collider); }
+  void Remove(Collider& collider) { RemoveCollider(collider); }
+  void Add(RigidBody& rb) { AddBody(rb); }
+  void Remove(RigidBody& rb) { RemoveBody(rb); }
+  void Add(HingeJoint& joint) { AddJoint(joint); }
+  void Remove(HingeJoint& joint) { RemoveJoint(joint); }
 
   void Step(float step);
 

@@ -80,6 +80,10 @@ TEST_F(PhysicsTest, RaycastReturnsTheNearestHitOnTheMask) {
   EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
   EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
   EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+  const engine::RaycastHit kept = *hit;
+  Rt().Destroy(near);
+  Steps(1);
+  EXPECT_FALSE(kept.collider) << "a hit held past its collider reads as empty";
 
   hit = Physics::Raycast(ray, Physics::kMaxRayDistance, LayerBit(kTriggerLayer));
   ASSERT_TRUE(hit.has_value());

@@ -148,6 +148,36 @@ TEST_F(RenderSmokeTest, SkyGradientLitBoxesAndPostProcessing) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
+// The backend holds one set of buffers per mesh: an edit refills them, another mesh gets its own,
+// and the buffers of a mesh that is gone are deleted.
+TEST_F(RenderSmokeTest, BuffersFollowTheMeshesTheyWereMadeFor) {
+  BuildScene();
+  Shoot(2);
+  auto& backend = static_cast<engine::GlRenderBackend&>(Renderer().Backend());
+  EXPECT_EQ(backend.UploadedMeshCount(), 2u) << "the ground, and the box the three share";
+
+  centreBox->mesh->SetColour(Vec4(0.1f, 0.2f, 0.9f, 1.0f));
+  centreBox->mesh->MarkChanged();
+  centreBox->material.vertexColours = true;
+  centreBox->material.baseColour = Vec4(1.0f);
+  const Rgb edited = Shoot().Mean(0.47, 0.55, 0.53, 0.6);
+  EXPECT_GT(edited.b, edited.r) << "the edit reached the GPU";
+  EXPECT_EQ(Renderer().Stats().glObjectsCreated, 0);
+  EXPECT_EQ(backend.UploadedMeshCount(), 2u);
+
+  engine::MeshRenderer& other = *centreBox;
+  other.mesh = engine::Mesh::Box(Vec3(1.0f));
+  Shoot();
+  EXPECT_EQ(backend.UploadedMeshCount(), 3u);
+  EXPECT_GT(Renderer().Stats().glObjectsCreated, 0);
+
+  std::weak_ptr<engine::Mesh> dropped = other.mesh;
+  other.mesh = nullptr;
+  ASSERT_TRUE(dropped.expired());
+  Shoot();
+  EXPECT_EQ(backend.UploadedMeshCount(), 2u);
+}
+
 // Paints the UI's part: a plain quad bottom-left and a textured one top-right.
 class QuadOverlay : public engine::OverlayProvider {
  public:

@@ -6,6 +6,10 @@
 
 namespace {
 
+const SDL_Event& Native(const engine::WindowEvent& e) {
+  return *static_cast<const SDL_Event*>(e.native);
+}
+
 class WindowTest : public render_testing::GlTest {
  protected:
   void PushWindowEvent(SDL_WindowEventID id) {
@@ -20,8 +24,10 @@ class WindowTest : public render_testing::GlTest {
 TEST_F(WindowTest, HandlersSeeEveryEventUntilRemoved) {
   const Uint32 type = SDL_RegisterEvents(1);
   int seenA = 0, seenB = 0;
-  const int a = Win().AddEventHandler([&](const SDL_Event& e) { seenA += e.type == type; });
-  const int b = Win().AddEventHandler([&](const SDL_Event& e) { seenB += e.type == type; });
+  const int a =
+      Win().AddEventHandler([&](const engine::WindowEvent& e) { seenA += Native(e).type == type; });
+  const int b =
+      Win().AddEventHandler([&](const engine::WindowEvent& e) { seenB += Native(e).type == type; });
   SDL_Event e{};
   e.type = type;
   SDL_PushEvent(&e);

@@ -1,5 +1,5 @@
 #pragma once
-// Small components along the track: the turning spike, the apple, and the clean-up marker.
+// An apple hanging in a wide gap: the runner collects it once, and the count is stored at once.
 #include "engine/core/component.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/scene_object.h"
@@ -9,15 +9,6 @@ class ParticleEffect;
 }
 
 namespace plankrun {
-
-inline constexpr const char* kPlayerTag = "Player";
-inline constexpr const char* kObjectDestroyerTag = "ObjectDestroyer";
-
-class SpikeScript : public engine::Component {
- public:
-  float rotateSpeed = 90;  // degrees per second about the spike's own up axis
-  void OnUpdate() override;
-};
 
 class AppleHandler : public engine::Component {
  public:
@@ -31,13 +22,6 @@ class AppleHandler : public engine::Component {
   // An apple counts once: its collider stays until the object goes, and the runner may touch it
   // again during that time.
   bool collected_ = false;
-};
-
-// Removes its object when the clean-up volume reaches it, on entering or on leaving.
-class ObjectDestroyer : public engine::Component {
- public:
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
 };
 
 }  // namespace plankrun

@@ -1,21 +1,16 @@
-#include "game/track_objects.h"
+#include "game/apple_handler.h"
 
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
-#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/vibrate.h"
 #include "engine/render/particle_effect.h"
 #include "flow/saved_data.h"
 #include "game/level_handler.h"
-#include "game/pillars_handler.h"
+#include "game/track_tags.h"
 
 namespace plankrun {
-
-void SpikeScript::OnUpdate() {
-  GetTransform().Rotate({0, 1, 0}, rotateSpeed * engine::Time::Delta(), engine::Space::Self);
-}
 
 void AppleHandler::OnTriggerEnter(engine::Collider& other) {
   if (collected_ || !other.Object().CompareTag(kPlayerTag)) return;
@@ -28,18 +23,6 @@ void AppleHandler::OnTriggerEnter(engine::Collider& other) {
   engine::Vibrate();
   GetRuntime().Destroy(Object(), kLingerAfterCollect);
   engine::Trace::Event("apples", {{"apples", LevelHandler::numberOfApple}});
-}
-
-void ObjectDestroyer::OnTriggerEnter(engine::Collider& other) {
-  if (other.Object().CompareTag(kObjectDestroyerTag)) GetRuntime().Destroy(Object());
-}
-
-void ObjectDestroyer::OnTriggerExit(engine::Collider& other) {
-  if (other.Object().CompareTag(kObjectDestroyerTag)) GetRuntime().Destroy(Object());
-}
-
-void PillarsHandler::OnTriggerEnter(engine::Collider& other) {
-  if (other.Object().CompareTag(kCleanUpTag)) GetRuntime().Destroy(Object());
 }
 
 }  // namespace plankrun
