@@ -30,9 +30,10 @@ constexpr int kMeasuredFrames = 20000;  // about five and a half minutes of play
 
 struct FrameRecord {
   double us = 0;
-  std::uint64_t allocs = 0;   // operator new
-  std::uint64_t mallocs = 0;  // every C heap block, Bullet's included (operator new counts too)
-  bool steady = false;        // nothing created or destroyed, no scene load
+  std::uint64_t allocs = 0;       // operator new
+  std::uint64_t mallocs = 0;      // every C heap block, Bullet's included (operator new counts too)
+  std::uint64_t mainMallocs = 0;  // those of the main thread alone
+  bool steady = false;            // nothing created or destroyed, no scene load
 };
 
 // The active components by address, sorted; taken outside the timed part of a frame.
@@ -50,12 +51,14 @@ FrameRecord TimedFrame(engine::Runtime& rt) {
   const std::vector<engine::Component*> before = ActiveComponents(rt);
   const std::uint64_t a0 = bench_support::AllocationCount();
   const std::uint64_t m0 = bench_support::MallocCount();
+  const std::uint64_t t0m = bench_support::ThreadMallocCount();
   const std::int64_t t0 = bench_support::SteadyNowNs();
   rt.Frame(kFrame);
   const std::int64_t t1 = bench_support::SteadyNowNs();
   FrameRecord r;
   r.allocs = bench_support::AllocationCount() - a0;
   r.mallocs = bench_support::MallocCount() - m0;
+  r.mainMallocs = bench_support::ThreadMallocCount() - t0m;
   r.us = static_cast<double>(t1 - t0) * 1e-3;
   r.steady = rt.ObjectCount() == objects && rt.ComponentCount() == components &&
              rt.ActiveSceneIndex() == scene && !rt.SceneLoadPending() &&
@@ -77,6 +80,7 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
   times.reserve(kMeasuredFrames);
   std::uint64_t steadyFrames = 0, steadyAllocs = 0, worstSteady = 0, allAllocs = 0;
   std::uint64_t steadyMallocs = 0, worstSteadyMallocs = 0, steadyFramesWithMalloc = 0;
+  std::uint64_t steadyMainMallocs = 0, steadyFramesWithMainMalloc = 0;
   for (auto _ : state) {
     const FrameRecord r = TimedFrame(rt);
     state.SetIterationTime(r.us * 1e-6);
@@ -89,6 +93,8 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
       steadyMallocs += r.mallocs;
       worstSteadyMallocs = std::max(worstSteadyMallocs, r.mallocs);
       if (r.mallocs) ++steadyFramesWithMalloc;
+      steadyMainMallocs += r.mainMallocs;
+      if (r.mainMallocs) ++steadyFramesWithMainMalloc;
     }
   }
   const auto frames = static_cast<double>(times.size());
@@ -103,6 +109,10 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
       steadyFrames ? static_cast<double>(steadyMallocs) / static_cast<double>(steadyFrames) : 0;
   state.counters["steady_mallocs_worst"] = static_cast<double>(worstSteadyMallocs);
   state.counters["steady_frames_with_malloc"] = static_cast<double>(steadyFramesWithMalloc);
+  state.counters["steady_main_mallocs"] = static_cast<double>(steadyMainMallocs);
+  state.counters["steady_frames_with_main_malloc"] =
+      static_cast<double>(steadyFramesWithMainMalloc);
+  state.counters["worst_over_median"] = Quantile(times, 1.0) / std::max(Median(times), 1e-9);
   state.counters["allocs_per_frame_all"] = static_cast<double>(allAllocs) / frames;
 }
 BENCHMARK(BM_LevelFrameAutoplay)

@@ -1,6 +1,8 @@
 #include "bench/game/level_fixture.h"
 
 #include <limits>
+#include <random>
+#include <string>
 
 #include "bench/game/child_process.h"
 #include "engine/input/scripted_input_backend.h"
@@ -31,7 +33,9 @@ class StepClock : public engine::Subsystem {
 }  // namespace
 
 LevelFixture::LevelFixture(const LevelFixtureOptions& options) {
-  engine::PreferenceStore::Install(engine::PreferenceStore::OpenInMemory());
+  dataDir_ = std::filesystem::temp_directory_path() /
+             ("plankrun-bench-" + std::to_string(std::random_device{}()));
+  engine::PreferenceStore::Install(engine::PreferenceStore::OpenInDataDir(dataDir_));
   engine::RuntimeOptions ro;
   ro.seed = options.seed;
   rt_ = std::make_unique<engine::Runtime>(ro);
@@ -53,6 +57,9 @@ LevelFixture::LevelFixture(const LevelFixtureOptions& options) {
 LevelFixture::~LevelFixture() {
   rt_.reset();  // the scene goes before the window and its GL context
   setup_.window.reset();
+  engine::PreferenceStore::Install(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir_, ec);
 }
 
 std::int64_t LevelFixture::TakePhysicsWorldNs() {

@@ -1,8 +1,10 @@
 #pragma once
 // A level played by the autoplay bot, put together the way the game's executable does it:
-// scripted input fed by the bot, the engine's subsystems, the registered scenes, an in-memory
-// preference store. Headless (null renderer and audio) or in a real window.
+// scripted input fed by the bot, the engine's subsystems, the registered scenes, a preference
+// store on a real file in a fresh temporary folder (so saves cost what they cost the game).
+// Headless (null renderer and audio) or in a real window.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "app/engine_setup.h"
@@ -34,6 +36,7 @@ class LevelFixture {
   std::int64_t TakePhysicsWorldNs();
 
  private:
+  std::filesystem::path dataDir_;
   std::unique_ptr<engine::Runtime> rt_;
   plankrun::EngineSetup setup_;
   std::int64_t* physicsNs_ = nullptr;

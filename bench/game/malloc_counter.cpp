@@ -14,14 +14,19 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 namespace {
 std::atomic<std::uint64_t> g_mallocs{0};
+thread_local std::uint64_t t_mallocs = 0;
 void Count() {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  ++t_mallocs;
 }
 }  // namespace
 
 namespace bench_support {
 std::uint64_t MallocCount() {
   return g_mallocs.load(std::memory_order_relaxed);
+}
+std::uint64_t ThreadMallocCount() {
+  return t_mallocs;
 }
 }  // namespace bench_support
 

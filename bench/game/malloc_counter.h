@@ -6,4 +6,6 @@
 
 namespace bench_support {
 std::uint64_t MallocCount();
-}
+// The calling thread's share: a frame's own allocations, without the preference writer's.
+std::uint64_t ThreadMallocCount();
+}  // namespace bench_support

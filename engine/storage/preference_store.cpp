@@ -84,6 +84,7 @@ PreferenceStore::PreferenceStore(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt
     : db_(db), select_(select), upsert_(upsert), file_(std::move(file)) {}
 
 PreferenceStore::~PreferenceStore() {
+  queue_.reset();  // commits what is queued
   sqlite3_finalize(select_);
   sqlite3_finalize(upsert_);
   sqlite3_close(db_);
@@ -95,9 +96,17 @@ void PreferenceStore::ReportOnce(std::string_view key, std::string_view what) co
              "; it reads as the default");
 }
 
+const StoredValue* PreferenceStore::Written(std::string_view key) const {
+  if (inTransaction_)
+    if (auto it = staged_.find(key); it != staged_.end()) return &it->second;
+  if (auto it = unsaved_.find(key); it != unsaved_.end()) return &it->second;
+  if (auto it = queued_.find(key); it != queued_.end()) return &it->second;
+  return nullptr;
+}
+
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-  if (auto it = unsaved_.find(key); it != unsaved_.end())
-    return it->second.isInt ? it->second.number : defaultValue;
+  if (const StoredValue* written = Written(key))
+    return written->isInt ? written->number : defaultValue;
   if (!select_) return defaultValue;
   Row row = ReadRow(db_, select_, key, false);
   if (row.kind == Kind::Text || row.kind == Kind::OtherType) {
@@ -119,8 +128,8 @@ bool PreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  if (auto it = unsaved_.find(key); it != unsaved_.end())
-    return it->second.isInt ? std::string(defaultValue) : it->second.text;
+  if (const StoredValue* written = Written(key))
+    return written->isInt ? std::string(defaultValue) : written->text;
   if (!select_) return std::string(defaultValue);
   Row row = ReadRow(db_, select_, key, true);
   if (row.kind == Kind::OtherType) ReportOnce(key, "a value that is not text");
@@ -144,7 +153,53 @@ bool PreferenceStore::WriteOne(std::string_view key, const Unsaved& value, int& 
   return rc == SQLITE_DONE;
 }
 
+namespace {
+
+// Updates in place where the key is known, so a repeated save allocates nothing.
+void Assign(std::map<std::string, StoredValue, std::less<>>& map, std::string_view key,
+            const StoredValue& value) {
+  if (auto it = map.find(key); it != map.end()) {
+    it->second.isInt = value.isInt;
+    it->second.number = value.number;
+    it->second.text.assign(value.text);
+  } else {
+    map.emplace(std::string(key), value);
+  }
+}
+
+}  // namespace
+
 bool PreferenceStore::Write(std::string_view key, const Unsaved& value) {
+  return queue_ ? Queue(key, value) : WriteDirect(key, value);
+}
+
+bool PreferenceStore::Queue(std::string_view key, const Unsaved& value) {
+  if (inTransaction_) {
+    Assign(staged_, key, value);
+    return true;
+  }
+  queue_->Begin();
+  for (const auto& [k, v] : unsaved_)
+    if (k != key) queue_->Add(k, v);
+  queue_->Add(key, value);
+  if (!queue_->Append()) {
+    if (!savingFails_)
+      Log::Error("PreferenceStore: saving to " + file_.string() +
+                 " is failing (cannot queue the write); values are kept in memory and saved "
+                 "when it works");
+    savingFails_ = true;
+    Assign(unsaved_, key, value);
+    return false;
+  }
+  for (const auto& [k, v] : unsaved_) Assign(queued_, k, v);
+  unsaved_.clear();
+  Assign(queued_, key, value);
+  if (savingFails_) Log::Info("PreferenceStore: saving to " + file_.string() + " works again");
+  savingFails_ = false;
+  return true;
+}
+
+bool PreferenceStore::WriteDirect(std::string_view key, const Unsaved& value) {
   if (!upsert_) return false;
   int rc = SQLITE_OK;
   if (!WriteOne(key, value, rc)) {
@@ -181,7 +236,7 @@ bool PreferenceStore::Write(std::string_view key, const Unsaved& value) {
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-  if (unsaved_.contains(key)) return true;
+  if (Written(key)) return true;
   if (!select_) return false;
   Kind kind = ReadRow(db_, select_, key, false).kind;
   return kind != Kind::Missing && kind != Kind::Failed;

@@ -5,10 +5,15 @@
 // Reading a key as the other type (GetInt on a string, GetString on an int) returns the default,
 // and HasKey is true for both. There are no deletes.
 //
-// A Set* call returns once its transaction has committed, so a process killed right after it keeps
-// the value. Nothing here throws. A write that fails (disk full, read-only file, a lock held too
-// long) returns false and its value is kept in memory, where reads find it; every later write
-// retries the values kept, and the log says once that saving is failing and once that it works
+// A store on a file hands its writes to a write queue (write_queue.h): a Set* call returns once the
+// kernel holds the write, so a process killed right after it keeps the value, and a writer thread
+// commits it to SQLite with the disk sync, off the main thread. A power cut can lose the writes
+// of the last moments that the writer had not committed yet (its commit follows within one disk
+// sync), never part of a transaction. Reads see every write at once. Nothing here throws. A write
+// that cannot be queued (a read-only folder, a queue the writer has not caught up with) returns
+// false and its value is kept in memory, where reads find it; every later write retries the values
+// kept. When the database refuses the queued writes (a lock held too long) they wait in the queue
+// file and are retried. Either way the log says once that saving is failing and once that it works
 // again. A value of the wrong type or out of the int range reads as the default, logged once per
 // key.
 #include <chrono>
@@ -19,6 +24,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "engine/storage/write_queue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -68,9 +75,9 @@ class PreferenceStore {
   // rest still run but nothing is kept. Returns whether it committed; transactions do not nest.
   bool Transaction(const std::function<void()>& writes);
 
-  // Moves every committed write from the write-ahead log into the database file itself, so the
-  // file alone holds the data (a backup or a copy taken while the app sleeps). Committed writes
-  // are already durable without it. Returns false (and logs) when it cannot.
+  // Waits for the queued writes to reach the database, then moves every committed write from the
+  // write-ahead log into the database file itself, so the file alone holds the data (a backup or
+  // a copy taken while the app sleeps). Returns false (and logs) when it cannot.
   bool Flush();
 
   // The database file in use; empty when the store lives in memory.
@@ -80,17 +87,23 @@ class PreferenceStore {
   PreferenceStore(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
                   std::filesystem::path file);
 
-  // A value a write could not store yet.
-  struct Unsaved {
-    bool isInt = false;
-    int number = 0;
-    std::string text;
-  };
+  using Unsaved = StoredValue;
+  using ValueMap = std::map<std::string, StoredValue, std::less<>>;
   bool Write(std::string_view key, const Unsaved& value);
+  bool WriteDirect(std::string_view key, const Unsaved& value);
+  bool Queue(std::string_view key, const Unsaved& value);
+  const StoredValue* Written(std::string_view key) const;
   bool WriteOne(std::string_view key, const Unsaved& value, int& rc);
   void ReportOnce(std::string_view key, std::string_view what) const;
 
-  std::map<std::string, Unsaved, std::less<>> unsaved_;
+  // Values no durable place holds yet.
+  ValueMap unsaved_;
+  // Values queued by this process, kept so that reads see them before the writer commits them
+  // (one folder, one game: nobody else changes them).
+  ValueMap queued_;
+  // Writes of the open transaction, queued together at its end.
+  ValueMap staged_;
+  std::unique_ptr<WriteQueue> queue_;
   bool savingFails_ = false;
   mutable std::set<std::string, std::less<>> reported_;
   sqlite3* db_ = nullptr;

@@ -9,6 +9,10 @@ namespace engine {
 
 bool PreferenceStore::Flush() {
   if (file_.empty()) return true;  // in memory: nothing to move
+  if (queue_ && !queue_->WaitIdle()) {
+    Log::Error("PreferenceStore: flush of " + file_.string() + " failed: queued writes wait");
+    return false;
+  }
   // TRUNCATE waits for readers (up to the busy timeout) and leaves an empty log behind.
   int logFrames = 0, moved = 0;
   const int rc =

@@ -182,6 +182,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
       }
     }
   }
+  bool readOnly = false;
   if (outcome == Outcome::Failed) {
     // A file we may not write (read-only, a full disk refusing the journal) still holds the
     // player's values: read them, and let the writes fail into memory.
@@ -191,6 +192,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
       Log::Error("PreferenceStore: cannot write " + path.string() + " (" + why +
                  "); reading it, and keeping new values in memory");
       outcome = Outcome::Ok;
+      readOnly = true;
     } else {
       c.Close();
     }
@@ -202,6 +204,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
   }
   std::unique_ptr<PreferenceStore> store(new PreferenceStore(c.db, c.select, c.upsert, path));
   c.Release();
+  if (!readOnly) {
+    std::vector<WriteQueue::Write> recovered;
+    store->queue_ = WriteQueue::Open(path, busyTimeout, recovered);
+    for (auto& write : recovered)
+      store->queued_.insert_or_assign(std::move(write.key), std::move(write.value));
+  }
   return store;
 }
 

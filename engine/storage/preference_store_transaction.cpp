@@ -22,6 +22,34 @@ bool PreferenceStore::Transaction(const std::function<void()>& writes) {
     Log::Error("PreferenceStore: a transaction was started inside another");
     return false;
   }
+  if (queue_) {
+    // The writes are gathered and queued as one record: the queue keeps or loses it whole.
+    staged_.clear();
+    inTransaction_ = true;
+    try {
+      writes();
+    } catch (...) {
+      inTransaction_ = false;
+      staged_.clear();
+      throw;
+    }
+    inTransaction_ = false;
+    queue_->Begin();
+    for (const auto& [key, value] : unsaved_)
+      if (!staged_.contains(key)) queue_->Add(key, value);
+    for (const auto& [key, value] : staged_) queue_->Add(key, value);
+    const bool queued = queue_->Append();
+    if (queued) {
+      staged_.merge(unsaved_);  // staged values win over older unsaved ones
+      unsaved_.clear();
+      for (auto& [key, value] : staged_) queued_.insert_or_assign(key, std::move(value));
+    } else {
+      Log::Error("PreferenceStore: a transaction on " + file_.string() +
+                 " could not be queued; none of its writes is kept");
+    }
+    staged_.clear();
+    return queued;
+  }
   // IMMEDIATE takes the write lock up front, so another writer cannot slip in between our reads
   // and writes.
   if (!Exec(db_, "BEGIN IMMEDIATE")) return false;

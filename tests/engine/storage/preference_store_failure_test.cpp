@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "engine/storage/preference_store.h"
+#include "engine/storage/write_queue.h"
 #include "tests/engine/storage/store_test.h"
 
 namespace {
@@ -193,43 +196,147 @@ TEST_F(PreferenceStoreFailureTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) 
   }
 }
 
-TEST_F(PreferenceStoreFailureTest, SecondProcessWaitsForAHeldWriteLock) {
+TEST_F(PreferenceStoreFailureTest, QueuedWritesWaitForAHeldWriteLock) {
   PreferenceStore::Open(File())->SetInt("Before", 1);
   LockHolder holder(File(), kHoldWriteLock, 300ms);
   ASSERT_TRUE(holder.Locked());
 
   auto store = PreferenceStore::Open(File());
-  // The holder commits on its own after a while; the write waits for it instead of failing.
-  EXPECT_TRUE(store->SetInt("Waiter", 2));
+  EXPECT_TRUE(store->SetInt("Waiter", 2)) << "queued without waiting for the lock";
+  EXPECT_EQ(store->GetInt("Waiter"), 2);
+  // The holder commits on its own after a while; the writer waits for it instead of failing.
+  EXPECT_TRUE(store->Flush());
   EXPECT_EQ(store->GetInt("Holder"), 1) << "the holder's transaction committed first";
   EXPECT_TRUE(holder.Finish());
-  EXPECT_EQ(store->GetInt("Waiter"), 2);
+  EXPECT_EQ(storage_test::RawInt(File(), "Waiter"), 2);
   EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
 }
 
-TEST_F(PreferenceStoreFailureTest, WriteGivesUpAfterTheBusyTimeoutAndRecovers) {
+int CountContaining(const std::vector<std::string>& lines, std::string_view text) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(text) != std::string::npos;
+  }));
+}
+
+TEST_F(PreferenceStoreFailureTest, QueuedWritesOutlastALockHeldPastTheBusyTimeout) {
   PreferenceStore::Open(File())->SetInt("Score", 1);
   LockHolder holder(File(), kHoldWriteLock, 60s);
   ASSERT_TRUE(holder.Locked());
 
   auto store = PreferenceStore::Open(File(), 50ms);
   EXPECT_EQ(store->GetInt("Score"), 1) << "reads go on while another process writes";
-  EXPECT_FALSE(store->SetInt("Score", 2));
-  EXPECT_FALSE(store->SetString("Name", "ann"));
-  EXPECT_FALSE(store->SetInt("Score", 3));
-  EXPECT_EQ(log.Errors().size(), 1u) << "said once: " << testing::PrintToString(log.Errors());
+  EXPECT_TRUE(store->SetInt("Score", 2));
+  EXPECT_FALSE(store->Flush()) << "the writer gave up on the lock";
+  EXPECT_TRUE(store->SetString("Name", "ann"));
+  EXPECT_TRUE(store->SetInt("Score", 3));
+  EXPECT_FALSE(store->Flush());
+  EXPECT_EQ(CountContaining(log.Errors(), "is failing"), 1)
+      << "said once: " << testing::PrintToString(log.Errors());
   EXPECT_EQ(store->GetInt("Score"), 3) << "the game plays on with the value it wrote";
   EXPECT_EQ(store->GetString("Name"), "ann");
   EXPECT_TRUE(store->HasKey("Name"));
 
   ASSERT_TRUE(holder.Finish());
   EXPECT_TRUE(store->SetInt("Other", 4));
+  EXPECT_TRUE(store->Flush());
+  EXPECT_TRUE(log.Contains("works again"));
+  const std::string queued = ReadFile(engine::WriteQueue::FileFor(File()));
+  EXPECT_EQ(queued.find_first_not_of('\0'), std::string::npos)
+      << "the queue empties once the database holds it all";
+  EXPECT_EQ(storage_test::RawInt(File(), "Score"), 3);
+  EXPECT_EQ(storage_test::RawInt(File(), "Other"), 4);
   store.reset();
   auto reopened = PreferenceStore::Open(File());
-  EXPECT_EQ(reopened->GetInt("Score"), 3) << "the next write saved what waited in memory";
   EXPECT_EQ(reopened->GetString("Name"), "ann");
-  EXPECT_EQ(reopened->GetInt("Other"), 4);
-  EXPECT_TRUE(log.Contains("works again"));
+}
+
+// Forks a child that opens the store, runs `writes`, reports back and waits to be killed.
+void KillAfter(const std::filesystem::path& file,
+               const std::function<void(PreferenceStore&)>& writes) {
+  int acks[2];
+  ASSERT_EQ(pipe(acks), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(acks[0]);
+    auto store = PreferenceStore::Open(file, 50ms);
+    writes(*store);
+    char byte = 1;
+    if (write(acks[1], &byte, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(acks[1]);
+  char byte = 0;
+  ASSERT_EQ(read(acks[0], &byte, 1), 1);
+  close(acks[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST_F(PreferenceStoreFailureTest, WritesOnlyTheQueueHeldSurviveSigkill) {
+  PreferenceStore::Open(File())->SetInt("NumberOfApples", 1);
+  {
+    // The database is locked, so the killed game's writes exist only in its queue file.
+    LockHolder holder(File(), kHoldWriteLock, 60s);
+    ASSERT_TRUE(holder.Locked());
+    KillAfter(File(), [](PreferenceStore& store) {
+      store.SetInt("NumberOfApples", 7);
+      store.Transaction([&] {
+        store.SetString("PlayerLevelData", "2");
+        store.SetInt("NumberOfApples", 5);
+      });
+    });
+    EXPECT_EQ(storage_test::RawInt(File(), "NumberOfApples"), 1);
+  }
+  auto store = PreferenceStore::Open(File());
+  EXPECT_EQ(store->GetInt("NumberOfApples"), 5);
+  EXPECT_EQ(store->GetString("PlayerLevelData"), "2");
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(storage_test::RawInt(File(), "NumberOfApples"), 5) << "the replay reached the file";
+}
+
+TEST_F(PreferenceStoreFailureTest, DamagedOrStaleQueueFilesNeverUndoNewerValues) {
+  const auto queue = engine::WriteQueue::FileFor(File());
+  std::string oldQueue;
+  PreferenceStore::Open(File())->SetInt("PlayerHighscore", 0);
+  {
+    LockHolder holder(File(), kHoldWriteLock, 60s);
+    ASSERT_TRUE(holder.Locked());
+    KillAfter(File(), [](PreferenceStore& store) {
+      store.SetInt("PlayerHighscore", 10);
+      store.SetString("Trail", "a");
+    });
+    oldQueue = ReadFile(queue);
+  }
+  ASSERT_FALSE(oldQueue.empty());
+  struct Case {
+    const char* name;
+    std::string tail;  // what a power cut may leave after the whole records
+  };
+  const Case cases[] = {{"clean", ""},
+                        {"torn record", oldQueue.substr(0, oldQueue.size() / 2)},
+                        {"zeros", std::string(300, '\0')},
+                        {"garbage", "\x20\0\0\0\xde\xad\xbe\xef and more"}};
+  int score = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto store = PreferenceStore::Open(File());
+      EXPECT_EQ(store->GetInt("PlayerHighscore"), score);
+      ASSERT_TRUE(store->SetInt("PlayerHighscore", ++score));
+    }
+    // A file system that brings back the emptied queue (and some damage after it) after a crash.
+    WriteFile(queue, oldQueue + c.tail);
+    auto store = PreferenceStore::Open(File());
+    EXPECT_EQ(store->GetInt("PlayerHighscore"), score) << "the old record is not replayed";
+    EXPECT_EQ(store->GetString("Trail"), "a");
+    ASSERT_TRUE(store->SetInt("Later", score));
+    store.reset();
+    EXPECT_EQ(PreferenceStore::Open(File())->GetInt("Later"), score)
+        << "writes after a damaged tail are found";
+  }
+  EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
 }
 
 TEST_F(PreferenceStoreFailureTest, ReadOnlyFileIsReadAndWritesWaitInMemory) {

@@ -46,4 +46,22 @@ inline void RawExec(const std::filesystem::path& file, const std::string& sql) {
   ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+// The int stored under `key` in the database file itself (not what a store's queue holds); -1
+// when missing.
+inline int RawInt(const std::filesystem::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    value = sqlite3_column_int(stmt, 0);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return value;
+}
+
 }  // namespace storage_test
