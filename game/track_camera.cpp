@@ -24,11 +24,11 @@ float HalfWidth(const engine::SceneObject& pillar) {
 }  // namespace
 
 void TrackCamera::OnStart() {
-  const std::vector<Vec3> points = FramedPoints();
-  if (!points.empty()) GetTransform().SetPosition(GoalFor(points));
+  const Framing framing = FramedPoints();
+  if (framing.count) GetTransform().SetPosition(GoalFor(framing.View()));
 }
 
-std::vector<Vec3> TrackCamera::FramedPoints() const {
+TrackCamera::Framing TrackCamera::FramedPoints() const {
   if (!level || level->pillars.size() < 2 || !level->pillars[0] || !level->pillars[1]) return {};
   const engine::SceneObject& here = *level->pillars[0];
   const engine::SceneObject& next = *level->pillars[1];
@@ -39,24 +39,24 @@ std::vector<Vec3> TrackCamera::FramedPoints() const {
   const float bottom = pillarTop - shownBelowTop;
   // A plank standing at the edge of this pillar, long enough to reach the far edge of the next.
   const float plankTip = pillarTop + (front - (z0 + HalfWidth(here)));
-  std::vector<Vec3> points;
+  Framing points;
   for (float x : {-1.0f, 1.0f}) {
-    points.push_back({x, pillarTop, back});
-    points.push_back({x, bottom, back});
-    points.push_back({x, pillarTop, front});
-    points.push_back({x, bottom, front});
+    points.Add({x, pillarTop, back});
+    points.Add({x, bottom, back});
+    points.Add({x, pillarTop, front});
+    points.Add({x, bottom, front});
   }
-  points.push_back({0, pillarTop, z1});  // the centre marker
-  points.push_back({0, plankTip, z0 + HalfWidth(here)});
+  points.Add({0, pillarTop, z1});  // the centre marker
+  points.Add({0, plankTip, z0 + HalfWidth(here)});
   if (runner) {
     const Vec3 feet = runner->GetTransform().Position();
-    points.push_back(feet);
-    points.push_back(feet + Vec3(0, runnerHeight, 0));
+    points.Add(feet);
+    points.Add(feet + Vec3(0, runnerHeight, 0));
   }
   return points;
 }
 
-Vec3 TrackCamera::GoalFor(const std::vector<Vec3>& points) const {
+Vec3 TrackCamera::GoalFor(std::span<const Vec3> points) const {
   const engine::Transform& t = GetTransform();
   const Vec3 right = t.Right(), up = t.Up(), forward = t.Forward();
   const auto* camera = Object().GetComponent<engine::Camera>();
@@ -92,9 +92,9 @@ Vec3 TrackCamera::GoalFor(const std::vector<Vec3>& points) const {
 }
 
 void TrackCamera::OnLateUpdate() {
-  const std::vector<Vec3> points = FramedPoints();
-  if (points.empty()) return;
-  Vec3 goal = GoalFor(points);
+  const Framing framing = FramedPoints();
+  if (!framing.count) return;
+  Vec3 goal = GoalFor(framing.View());
   if (smoothing > 0) {
     const Vec3 now = GetTransform().Position();
     goal = now + (goal - now) * (1.0f - std::exp(-smoothing * engine::Time::Delta()));

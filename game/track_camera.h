@@ -2,7 +2,9 @@
 // The level camera: keeps its angle and moves so the view holds the pillar underfoot, the whole
 // gap, the next pillar with its centre marker and a plank standing tall enough to cross, at any
 // window shape. It glides from one framing to the next.
-#include <vector>
+#include <array>
+#include <cstddef>
+#include <span>
 
 #include "engine/core/component.h"
 #include "engine/core/lifetime.h"
@@ -27,10 +29,17 @@ class TrackCamera : public engine::Component {
   void OnStart() override;
   void OnLateUpdate() override;
 
-  // The points the view must hold for the current track; empty when there is no next pillar.
-  std::vector<engine::Vec3> FramedPoints() const;
+  // The points the view must hold for the current track, in a fixed array so that framing every
+  // frame allocates nothing.
+  struct Framing {
+    std::array<engine::Vec3, 12> points{};
+    std::size_t count = 0;  // 0 when there is no next pillar
+    std::span<const engine::Vec3> View() const { return {points.data(), count}; }
+    void Add(const engine::Vec3& p) { points.at(count++) = p; }
+  };
+  Framing FramedPoints() const;
   // Where the camera should stand to hold `points` with its current angle and the screen's shape.
-  engine::Vec3 GoalFor(const std::vector<engine::Vec3>& points) const;
+  engine::Vec3 GoalFor(std::span<const engine::Vec3> points) const;
 };
 
 }  // namespace plankrun
