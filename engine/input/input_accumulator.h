@@ -6,7 +6,8 @@
 // At most one transition per finger (or key) shows per frame: a touch that goes down and up
 // between two polls is Began on one frame and Ended on the next, so no tap is ever lost.
 #include <array>
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 #include "engine/input/input.h"
 
@@ -31,19 +32,43 @@ class InputAccumulator {
   void Emit(InputState& state);
 
  private:
+  // A first-in first-out queue that keeps its storage: std::deque frees and allocates blocks as
+  // events pass through, which showed as heap allocations in otherwise quiet frames.
+  template <class T>
+  class Fifo {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    T front() const { return items_[head_]; }
+    void push_back(const T& v) { items_.push_back(v); }
+    void pop_front() {
+      ++head_;
+      if (empty()) {
+        items_.clear();
+        head_ = 0;
+      } else if (head_ >= 64 && head_ * 2 >= items_.size()) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+      }
+    }
+
+   private:
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+  };
+
   enum class RawKind { Down, Move, Up, Cancel };
   struct RawTouch {
     RawKind kind;
     Vec2 position;
   };
   struct Finger {
-    std::deque<RawTouch> pending;
+    Fifo<RawTouch> pending;
     bool downAfterPending = false;
     bool active = false;  // reported as down on the last emitted frame
     Vec2 position{0};
   };
   struct KeyTrack {
-    std::deque<bool> pending;  // true: press
+    Fifo<bool> pending;  // true: press
     bool heldAfterPending = false;
     bool held = false;
   };

@@ -1,5 +1,6 @@
 #include "engine/input/scripted_input_backend.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -139,7 +140,11 @@ const char* ActionName(ScriptEvent::Action a) {
 }  // namespace
 
 void ScriptedInputBackend::Push(std::int64_t frame, const ScriptEvent& event) {
-  events_.emplace(frame, event);  // equal keys keep their insertion order
+  // After every event of the same frame, so equal frames keep their push order.
+  const auto at =
+      std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), frame,
+                       [](std::int64_t f, const Pending& p) { return f < p.frame; });
+  events_.insert(at, Pending{frame, event});
 }
 
 void ScriptedInputBackend::PushClick(std::int64_t frame, Vec2 position) {
@@ -196,7 +201,7 @@ bool ScriptedInputBackend::LoadFile(const std::filesystem::path& path) {
 }
 
 std::int64_t ScriptedInputBackend::LastFrame() const {
-  return events_.empty() ? 0 : events_.rbegin()->first;
+  return PendingCount() == 0 ? 0 : events_.back().frame;
 }
 
 void ScriptedInputBackend::Apply(std::int64_t frame, const ScriptEvent& e) {
@@ -271,9 +276,17 @@ void ScriptedInputBackend::Poll(InputState& state) {
       Runtime::HasCurrent() ? Runtime::Current().GetTime().frameCount : polledFrame_ + 1;
   polledFrame_ = frame;
   // Events of frames already gone (pushed late, or a frame not polled) are applied now.
-  while (!events_.empty() && events_.begin()->first <= frame) {
-    Apply(events_.begin()->first, events_.begin()->second);
-    events_.erase(events_.begin());
+  while (next_ < events_.size() && events_[next_].frame <= frame) {
+    // Moved out first: applying may push more events and move the vector.
+    const Pending e = std::move(events_[next_++]);
+    Apply(e.frame, e.event);
+  }
+  if (next_ == events_.size()) {
+    events_.clear();
+    next_ = 0;
+  } else if (next_ >= 64 && next_ * 2 >= events_.size()) {
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
   }
   accumulator_.Emit(state);
 }

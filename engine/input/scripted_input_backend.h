@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,14 +74,21 @@ class ScriptedInputBackend : public InputBackend {
 
   void Poll(InputState& state) override;
 
-  std::size_t PendingCount() const { return events_.size(); }
+  std::size_t PendingCount() const { return events_.size() - next_; }
   std::int64_t LastFrame() const;  // frame of the last pending event, 0 when none
 
  private:
   void Apply(std::int64_t frame, const ScriptEvent& event);
   void ApplyApp(std::int64_t frame, AppEvent event);
 
-  std::multimap<std::int64_t, ScriptEvent> events_;
+  struct Pending {
+    std::int64_t frame;
+    ScriptEvent event;
+  };
+  // Sorted by frame, equal frames in push order; those before next_ are spent. A vector that
+  // keeps its storage, so the bot's pushes each frame allocate nothing.
+  std::vector<Pending> events_;
+  std::size_t next_ = 0;
   InputAccumulator accumulator_;
   std::function<void(AppEvent)> appSink_;
   std::int64_t polledFrame_ = 0;

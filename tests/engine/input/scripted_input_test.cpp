@@ -179,6 +179,24 @@ TEST_F(ScriptedInputTest, PushFromCodeAndLateEvents) {
   EXPECT_EQ(script->PendingCount(), 0u);
 }
 
+TEST_F(ScriptedInputTest, ALongScriptKeepsItsOrderWhileEventsArriveAsItPlays) {
+  // Key presses on odd frames, releases on even ones, 300 frames; half pushed as it plays.
+  constexpr int kFrames = 300;
+  for (int f = 1; f <= kFrames / 2; ++f)
+    script->Push(f, f % 2 ? engine::ScriptEvent::KeyDown(Key::Space)
+                          : engine::ScriptEvent::KeyUp(Key::Space));
+  for (int f = 1; f <= kFrames; ++f) {
+    const int later = f + kFrames / 2;
+    if (later <= kFrames)
+      script->Push(later, later % 2 ? engine::ScriptEvent::KeyDown(Key::Space)
+                                    : engine::ScriptEvent::KeyUp(Key::Space));
+    RunFrames(1);
+    ASSERT_EQ(Input::GetKeyDown(Key::Space), f % 2 == 1) << "frame " << f;
+    ASSERT_EQ(Input::GetKeyUp(Key::Space), f % 2 == 0) << "frame " << f;
+  }
+  EXPECT_EQ(script->PendingCount(), 0u);
+}
+
 TEST_F(ScriptedInputTest, LoadFile) {
   const auto path = TempDir() / "run.txt";
   std::ofstream(path) << "1 touch-down 0 540 960\n2 bogus\n";
