@@ -16,12 +16,10 @@ namespace plankrun {
 
 void PlankScript::OnStart() {
   // The level's own canvas: the fader and the ad canvas outlive the scene and come first.
-  for (engine::Canvas* canvas : GetRuntime().FindAllActive<engine::Canvas>()) {
-    if (canvas->Object().SurvivesLoads()) continue;
-    if (canvas->GetTransform().ChildCount() > 0)
-      gameOverMenu = &canvas->GetTransform().Child(0)->Object();
-    break;
-  }
+  const engine::Canvas* canvas = GetRuntime().FindFirstActive<engine::Canvas>(
+      [](const engine::Canvas& c) { return !c.Object().SurvivesLoads(); });
+  if (canvas && canvas->GetTransform().ChildCount() > 0)
+    gameOverMenu = &canvas->GetTransform().Child(0)->Object();
   plankScalingActive = true;
   rb = GetComponent<engine::RigidBody>();
 }

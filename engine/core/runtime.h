@@ -96,6 +96,14 @@ class Runtime {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
+  // The first one `pred` accepts, without building a list.
+  template <class T, class Pred>
+  T* FindFirstActive(Pred pred) const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && c->Object().ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c); t && pred(*t)) return t;
+    return nullptr;
+  }
   template <class T>
   std::vector<T*> FindAllActive() const {
     std::vector<T*> out;

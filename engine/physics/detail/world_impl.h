@@ -80,7 +80,8 @@ struct BodyProxy {
 
 struct JointProxy {
   HingeJoint* joint = nullptr;
-  std::unique_ptr<btHingeConstraint> constraint;
+  // Held in place, so a joint taking effect (a plank let go) allocates nothing.
+  std::optional<btHingeConstraint> constraint;
   BodyProxy* a = nullptr;
   BodyProxy* b = nullptr;
   unsigned revisionA = 0;

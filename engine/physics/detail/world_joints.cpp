@@ -37,7 +37,7 @@ bool SettingsValid(const HingeJoint& j) {
 
 void WorldImpl::DropConstraint(JointProxy& jp) {
   if (!jp.constraint) return;
-  world_->removeConstraint(jp.constraint.get());
+  world_->removeConstraint(&*jp.constraint);
   jp.constraint.reset();
 }
 
@@ -101,13 +101,12 @@ void WorldImpl::BuildConstraint(JointProxy& jp) {
   }
   if (jp.b) {
     const btTransform frameB = jp.b->principal.inverse() * jp.reference;
-    jp.constraint =
-        std::make_unique<btHingeConstraint>(*a.rigid, *jp.b->rigid, frameA, frameB, false);
+    jp.constraint.emplace(*a.rigid, *jp.b->rigid, frameA, frameB, false);
   } else {
-    jp.constraint = std::make_unique<btHingeConstraint>(*a.rigid, frameA, false);
+    jp.constraint.emplace(*a.rigid, frameA, false);
     jp.constraint->setFrames(frameA, jp.reference);
   }
-  world_->addConstraint(jp.constraint.get(), true);
+  world_->addConstraint(&*jp.constraint, true);
   jp.revisionA = a.revision;
   jp.revisionB = jp.b ? jp.b->revision : 0;
   jp.builtAnchor = j.anchor;
