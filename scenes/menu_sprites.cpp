@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -70,11 +72,17 @@ engine::SpritePtr Toggle(bool on) {
 }  // namespace
 
 engine::SpritePtr RoundedSprite(int width, int height) {
+  // Drawing one costs milliseconds and every menu load asks for the same few sizes again: each
+  // size is drawn once per process and shared (nothing changes a sprite once made).
+  static std::map<std::pair<int, int>, engine::SpritePtr> drawn;
+  engine::SpritePtr& sprite = drawn[{width, height}];
+  if (sprite) return sprite;
   Picture c(width, height);
   const Vec2 half(width * 0.5f - 1, height * 0.5f - 1);
   const float radius = std::min(half.x, half.y) * 0.6f;
   c.Fill(Vec4(1), [&](Vec2 p) { return RoundedBoxCoverage(p, half, radius); });
-  return c.ToSprite();
+  sprite = c.ToSprite();
+  return sprite;
 }
 
 engine::SpritePtr ToggleOnSprite() {

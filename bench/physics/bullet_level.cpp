@@ -40,9 +40,9 @@ bool IsTrigger(const btCollisionObject* o) {
 }
 
 struct SlideSweep final : btCollisionWorld::ConvexResultCallback {
-  explicit SlideSweep(const btVector3& dir) : dir(dir) {
+  SlideSweep(const btVector3& dir, bool withTriggers) : dir(dir) {
     m_collisionFilterGroup = kRunnerGroup;
-    m_collisionFilterMask = kFixedGroup | kBodyGroup | kTriggerGroup;
+    m_collisionFilterMask = kFixedGroup | kBodyGroup | (withTriggers ? kTriggerGroup : 0);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
@@ -72,6 +72,12 @@ struct SlideSweep final : btCollisionWorld::ConvexResultCallback {
 };
 
 }  // namespace
+
+bool TriggerSkippingDispatcher::needsCollision(const btCollisionObject* a,
+                                               const btCollisionObject* b) {
+  if (skipTriggers && (IsTrigger(a) || IsTrigger(b))) return false;
+  return btCollisionDispatcher::needsCollision(a, b);
+}
 
 BulletLevel::BulletLevel() {
   world_.setGravity(btVector3(0, kGravity, 0));
@@ -144,7 +150,12 @@ btRigidBody& BulletLevel::AddBody(const BoxSpec& entry, const btQuaternion& rota
 void BulletLevel::Step() {
   const Vec m = path_.Motion(RunnerX());
   MoveRunner(btVector3(m.x, m.y, m.z));
-  for (int i = 0; i < kSubSteps; ++i) world_.stepSimulation(kStep / kSubSteps, 0);
+  movedSinceStep_ = 0;
+  for (int i = 0; i < kSubSteps; ++i) {
+    dispatcher_.skipTriggers = i + 1 < kSubSteps;  // overlaps are read after the last one only
+    world_.stepSimulation(kStep / kSubSteps, 0);
+  }
+  dispatcher_.skipTriggers = false;
   GatherTriggers();
 }
 
@@ -168,11 +179,14 @@ void BulletLevel::MoveRunner(const btVector3& motion) {
   const btVector3 start = runner_.getWorldTransform().getOrigin();
   btVector3 pos = start;
   btVector3 remaining = motion;
+  // Shorter travel cannot pass through a trigger unseen: the step's overlap test catches it.
+  movedSinceStep_ += motion.length();
+  const bool withTriggers = movedSinceStep_ >= 2 * kRunnerRadius;
   for (int i = 0; i < kMaxSlides; ++i) {
     const btScalar length = remaining.length();
     if (length < kMinMove) break;
     const btVector3 dir = remaining / length;
-    SlideSweep sweep(dir);
+    SlideSweep sweep(dir, withTriggers);
     world_.convexSweepTest(&runnerShape_, btTransform(btQuaternion::getIdentity(), pos),
                            btTransform(btQuaternion::getIdentity(), pos + remaining), sweep);
     const btScalar reached = sweep.hasHit() ? sweep.m_closestHitFraction : btScalar(1);

@@ -1,8 +1,10 @@
 #pragma once
-// The benchmark level built directly in Bullet, as a game without our layer would: the same
-// shapes, the same sub-steps, a kinematic capsule swept with the same collide-and-slide, and
-// trigger overlaps gathered from the contact manifolds and compared with the previous step's.
-// Bodies use their box shapes directly (our layer wraps every body's shapes in a compound).
+// The benchmark level built directly in Bullet, as a game without our layer would, doing exactly
+// the work our layer asks of Bullet: the same shapes, sub-steps and solver passes, the same
+// broadphase pairs, trigger pairs' narrow phase only in a step's last sub-step, a kinematic
+// capsule swept with the same collide-and-slide (looking for triggers only after travelling its
+// own width since the last step), and trigger overlaps gathered from the contact manifolds and
+// compared with the previous step's. Bodies use their box shapes directly.
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -14,6 +16,14 @@
 #include "bench/physics/level_layout.h"
 
 namespace physics_bench {
+
+// Leaves trigger pairs out of a sub-step's narrow phase, as our world's dispatcher does.
+class TriggerSkippingDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool skipTriggers = false;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
 
 class BulletLevel {
  public:
@@ -36,7 +46,7 @@ class BulletLevel {
   void GatherTriggers();
 
   btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_{&config_};
+  TriggerSkippingDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
@@ -50,6 +60,7 @@ class BulletLevel {
   btCapsuleShape runnerShape_{kRunnerRadius, kRunnerHeight - 2 * kRunnerRadius};
   btCollisionObject runner_;
   RunnerPath path_;
+  btScalar movedSinceStep_ = 0;  // the runner's travel since the last physics step
 
   std::vector<std::uint64_t> touching_;  // trigger pairs overlapping this step, sorted
   std::vector<std::uint64_t> previous_;

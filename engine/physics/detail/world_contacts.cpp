@@ -16,7 +16,9 @@ PairRecord MakePair(ShapeProxy* a, ShapeProxy* b) {
   return {(static_cast<std::uint64_t>(a->id) << 32) | b->id, a, b, false};
 }
 
-bool ByKey(const PairRecord& x, const PairRecord& y) { return x.key < y.key; }
+bool ByKey(const PairRecord& x, const PairRecord& y) {
+  return x.key < y.key;
+}
 
 }  // namespace
 
@@ -28,8 +30,8 @@ void WorldImpl::GatherPairs() {
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > kTouchDistance) continue;
-      ShapeProxy* a = ShapeOf(m->getBody0(), p.m_index0);
-      ShapeProxy* b = ShapeOf(m->getBody1(), p.m_index1);
+      ShapeProxy* a = PartOf(m->getBody0(), p.m_index0);
+      ShapeProxy* b = PartOf(m->getBody1(), p.m_index1);
       if (!a || !b || a == b || !(a->trigger || b->trigger)) continue;
       current_.push_back(MakePair(a, b));
     }
@@ -37,9 +39,10 @@ void WorldImpl::GatherPairs() {
   for (const auto& [mover, trigger] : swept_) current_.push_back(MakePair(mover, trigger));
   swept_.clear();
   std::sort(current_.begin(), current_.end(), ByKey);
-  current_.erase(std::unique(current_.begin(), current_.end(),
-                             [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
-                 current_.end());
+  current_.erase(
+      std::unique(current_.begin(), current_.end(),
+                  [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
+      current_.end());
 }
 
 void WorldImpl::DiffPairs() {

@@ -11,10 +11,10 @@
 namespace engine::physics_detail {
 namespace {
 
-constexpr int kMaxSlides = 4;           // surfaces one move may slide along
-constexpr float kMinMove = 1e-5f;       // shorter moves are done
-constexpr float kParallel = 1e-4f;      // hits this close to parallel do not block
-constexpr float kFloorNormalY = 0.5f;   // a surface facing up at least this much is below
+constexpr int kMaxSlides = 4;          // surfaces one move may slide along
+constexpr float kMinMove = 1e-5f;      // shorter moves are done
+constexpr float kParallel = 1e-4f;     // hits this close to parallel do not block
+constexpr float kFloorNormalY = 0.5f;  // a surface facing up at least this much is below
 constexpr int kMaxSweptTriggers = 8;
 
 struct Sweep final : btCollisionWorld::ConvexResultCallback {
@@ -40,14 +40,15 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                            bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ShapeProxy* sp = WorldImpl::ShapeOf(r.m_hitCollisionObject, child);
+    ShapeProxy* sp = WorldImpl::PartOf(r.m_hitCollisionObject, child);
     if (sp && sp->trigger) {
       if (triggerCount < kMaxSweptTriggers) triggers[triggerCount++] = {sp, r.m_hitFraction};
       return m_closestHitFraction;
     }
-    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                 r.m_hitNormalLocal;
+    const btVector3 n =
+        normalInWorldSpace
+            ? r.m_hitNormalLocal
+            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     // Moving along or away from a surface it touches does not stop the capsule.
     if (n.dot(dir) >= -kParallel) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;

@@ -101,6 +101,11 @@ ShapeProxy* WorldImpl::ShapeOf(const btCollisionObject* object, int childIndex) 
   return nullptr;
 }
 
+ShapeProxy* WorldImpl::PartOf(const btCollisionObject* object, int childIndex) {
+  if (const BodyProxy* bp = BodyOf(object); bp && bp->direct) return bp->solids.front();
+  return ShapeOf(object, childIndex);
+}
+
 bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (skipTriggers) {
     const ShapeProxy* sa = WorldImpl::ShapeOf(a, -1);
@@ -127,7 +132,9 @@ bool WorldImpl::PairAllowed(const btCollisionObject* a, const btCollisionObject*
   return sa.dynamic || sb.dynamic;
 }
 
-void WorldImpl::SetGravity(Vec3 gravity) { world_->setGravity(ToBt(gravity)); }
+void WorldImpl::SetGravity(Vec3 gravity) {
+  world_->setGravity(ToBt(gravity));
+}
 
 void WorldImpl::ShiftOrigin(Vec3 offset) {
   const btVector3 by = ToBt(offset);
@@ -150,7 +157,9 @@ void WorldImpl::ShiftOrigin(Vec3 offset) {
   }
   world_->updateAabbs();
 }
-Vec3 WorldImpl::Gravity() const { return ToVec3(world_->getGravity()); }
+Vec3 WorldImpl::Gravity() const {
+  return ToVec3(world_->getGravity());
+}
 
 void WorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (ignore) {
@@ -231,11 +240,10 @@ void WorldImpl::AttachShape(ShapeProxy& sp) {
     if (RigidBody* rb = sp.collider->GetComponent<RigidBody>()) sp.body = rb->proxy_;
   if (sp.body) {
     auto& members = sp.body->members;
-    members.insert(std::upper_bound(members.begin(), members.end(), &sp,
-                                    [](const ShapeProxy* a, const ShapeProxy* b) {
-                                      return a->id < b->id;
-                                    }),
-                   &sp);
+    members.insert(
+        std::upper_bound(members.begin(), members.end(), &sp,
+                         [](const ShapeProxy* a, const ShapeProxy* b) { return a->id < b->id; }),
+        &sp);
   }
   if (!sp.InCompound()) CreateOwnObject(sp);
   // A solid collider reshapes the body; a trigger changes its mass only when it has no solid.
@@ -258,8 +266,8 @@ void WorldImpl::CreateOwnObject(ShapeProxy& sp) {
   object->setCollisionShape(sp.btShape.get());
   object->setUserPointer(&sp);
   object->setUserIndex(static_cast<int>(OwnerKind::Shape));
-  int flags = sp.Moving() ? btCollisionObject::CF_KINEMATIC_OBJECT
-                          : btCollisionObject::CF_STATIC_OBJECT;
+  int flags =
+      sp.Moving() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (sp.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   object->setCollisionFlags(flags);
   object->forceActivationState(sp.Moving() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -277,7 +285,8 @@ void WorldImpl::DestroyOwnObject(ShapeProxy& sp) {
 void WorldImpl::AddBody(RigidBody& rb) {
   if (rb.proxy_) return;
   if (rb.Object().GetComponent<RigidBody>() != &rb) {
-    Log::Error("Physics: '" + rb.Object().name + "' has more than one RigidBody; the extra one is inert");
+    Log::Error("Physics: '" + rb.Object().name +
+               "' has more than one RigidBody; the extra one is inert");
     return;
   }
   auto owned = std::make_unique<BodyProxy>();

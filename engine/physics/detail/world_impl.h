@@ -19,10 +19,18 @@
 
 namespace engine::physics_detail {
 
-inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 ToVec3(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(Vec3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 ToVec3(const btVector3& v) {
+  return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(Quat q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat ToQuat(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 // What a Bullet collision object's user pointer refers to.
 enum class OwnerKind : int { Shape = 1, Body = 2 };
@@ -57,6 +65,9 @@ struct BodyProxy {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btSphereShape> placeholder;  // the compound's only child with no solid collider
   std::unique_ptr<btRigidBody> rigid;
+  // One solid collider: the body collides through its shape alone, which spares Bullet the
+  // compound's per-pair work; otherwise through the compound.
+  bool direct = false;
   std::vector<ShapeProxy*> members;  // colliders on the body's object, registration order
   std::vector<ShapeProxy*> solids;   // compound children, in child order
   btTransform principal = btTransform::getIdentity();  // centre of mass in scaled local space
@@ -134,7 +145,7 @@ WorldImpl* FindWorld(const Component& component);
 
 class WorldImpl {
  public:
-  static constexpr float kMinExtent = 1e-4f;    // smallest half size of a shape
+  static constexpr float kMinExtent = 1e-4f;  // smallest half size of a shape
   static constexpr float kMinMass = 1e-3f;
   static constexpr float kDefaultMargin = 0.04f;
 
@@ -175,6 +186,9 @@ class WorldImpl {
 
   // The collider behind a Bullet object (and compound child index); nullptr for none.
   static ShapeProxy* ShapeOf(const btCollisionObject* object, int childIndex);
+  // The collider a contact or hit belongs to, from Bullet's object and child index (-1 for a
+  // body colliding through its one collider's shape).
+  static ShapeProxy* PartOf(const btCollisionObject* object, int childIndex);
   static BodyProxy* BodyOf(const btCollisionObject* object);
   // Whether the world's pair filter lets these two objects meet.
   bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -226,7 +240,7 @@ class WorldImpl {
   std::vector<PairRecord> active_;   // overlapping now, sorted by key
   std::vector<PairRecord> current_;  // scratch for the step being gathered
   std::vector<PairRecord> merged_;
-  std::vector<ContactEvent> events_;  // being delivered
+  std::vector<ContactEvent> events_;                        // being delivered
   std::vector<std::pair<ShapeProxy*, ShapeProxy*>> swept_;  // crossed by a controller's Move
 };
 

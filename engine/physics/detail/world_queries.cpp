@@ -30,8 +30,8 @@ struct SphereContacts final : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int i1) override {
     if (cp.getDistance() > 0) return 0;
     const bool firstIsProbe = w0->getCollisionObject() == probe;
-    const ShapeProxy* sp = firstIsProbe ? WorldImpl::ShapeOf(w1->getCollisionObject(), i1)
-                                        : WorldImpl::ShapeOf(w0->getCollisionObject(), i0);
+    const ShapeProxy* sp = firstIsProbe ? WorldImpl::PartOf(w1->getCollisionObject(), i1)
+                                        : WorldImpl::PartOf(w0->getCollisionObject(), i0);
     if (!sp) return 0;
     hit = true;
     if (found && std::find(found->begin(), found->end(), sp->collider) == found->end())
@@ -57,9 +57,9 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : m_collisionObject->getWorldTransform().getBasis() *
-                                      r.m_hitNormalLocal;
+    normal = normalInWorldSpace
+                 ? r.m_hitNormalLocal
+                 : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
 
@@ -118,7 +118,7 @@ std::optional<RaycastHit> WorldImpl::Raycast(const Ray& ray, float maxDistance, 
   NearestRay result(mask, triggers);
   world_->rayTest(from, to, result);
   if (!result.hasHit()) return std::nullopt;
-  const ShapeProxy* sp = ShapeOf(result.m_collisionObject, result.childIndex);
+  const ShapeProxy* sp = PartOf(result.m_collisionObject, result.childIndex);
   if (!sp) return std::nullopt;
   RaycastHit hit;
   hit.collider = sp->collider;

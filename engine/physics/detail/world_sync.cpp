@@ -24,7 +24,9 @@ bool PoseFinite(const btTransform& t) {
          std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
-float SafeDamping(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float SafeDamping(float v) {
+  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 void ApplyGravity(btRigidBody& body, bool useGravity, const btVector3& gravity) {
   const int flags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
@@ -224,9 +226,14 @@ void WorldImpl::RebuildBody(BodyProxy& bp) {
   // Mass spread by volume over the solids (or the triggers of a body without solids).
   const std::vector<ShapeProxy*>& massShapes = bp.solids.empty() ? triggers : bp.solids;
   btVector3 inertia(0, 0, 0);
+  bp.direct = bp.solids.size() == 1;
   if (massShapes.empty()) {
     bp.principal = btTransform::getIdentity();
     btSphereShape(0.5f).calculateLocalInertia(mass, inertia);
+  } else if (bp.direct) {
+    // One shape's inertia is diagonal in its own axes: its centre is the principal frame.
+    bp.principal = ShapeFrame(bp.solids.front()->shape, scale);
+    bp.solids.front()->btShape->calculateLocalInertia(mass, inertia);
   } else {
     btCompoundShape layout(false, static_cast<int>(massShapes.size()));
     std::vector<btScalar>& masses = rebuildMasses_;
@@ -243,9 +250,13 @@ void WorldImpl::RebuildBody(BodyProxy& bp) {
   const btTransform toPrincipal = bp.principal.inverse();
   for (std::size_t i = 0; i < bp.solids.size(); ++i) {
     ShapeProxy* sp = bp.solids[i];
-    bp.compound->addChildShape(toPrincipal * ShapeFrame(sp->shape, scale), sp->btShape.get());
+    if (!bp.direct)
+      bp.compound->addChildShape(toPrincipal * ShapeFrame(sp->shape, scale), sp->btShape.get());
     sp->childIndex = static_cast<int>(i);
   }
+  btCollisionShape* collisionShape =
+      bp.direct ? static_cast<btCollisionShape*>(bp.solids.front()->btShape.get())
+                : bp.compound.get();
   if (bp.solids.empty()) {
     if (!bp.placeholder) bp.placeholder = std::make_unique<btSphereShape>(kMinExtent);
     bp.compound->addChildShape(btTransform::getIdentity(), bp.placeholder.get());
@@ -253,13 +264,14 @@ void WorldImpl::RebuildBody(BodyProxy& bp) {
 
   const bool created = !bp.rigid;
   if (created) {
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, bp.compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, collisionShape, inertia);
     bp.rigid = std::make_unique<btRigidBody>(info);
     bp.rigid->setUserPointer(&bp);
     bp.rigid->setUserIndex(static_cast<int>(OwnerKind::Body));
+  } else {
+    bp.rigid->setCollisionShape(collisionShape);  // the pairs are cleaned below
   }
-  const bool flagsChange =
-      created || kinematic != bp.kinematic || hadSolids != !bp.solids.empty();
+  const bool flagsChange = created || kinematic != bp.kinematic || hadSolids != !bp.solids.empty();
   if (bp.inWorld && flagsChange) {
     world_->removeRigidBody(bp.rigid.get());
     bp.inWorld = false;
