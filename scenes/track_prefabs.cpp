@@ -80,11 +80,24 @@ engine::ParticleEffect& AddBurst(SceneObject& o, const BurstLook& look) {
   return burst;
 }
 
+enum class PillarKind { Plain, Bonus, Spike };
+
+// A pillar template's meshes, built once with the template and shared by every pillar it makes:
+// building them per pillar made each arrival's frame several times slower than the others.
+struct PillarMeshes {
+  engine::MeshPtr box;  // unit box: the plank's look and its halves
+  engine::MeshPtr ring;
+  engine::MeshPtr look;
+  engine::MeshPtr bonus;  // bonus pillars only
+  engine::MeshPtr spike;  // spike pillars only
+};
+
 // Half of a broken plank: hidden under the plank until a spike breaks it.
-SceneObject& PlankHalf(Runtime& rt, SceneObject& plank, const char* name, float from, Vec4 colour) {
+SceneObject& PlankHalf(Runtime& rt, SceneObject& plank, const char* name, float from,
+                       const engine::MeshPtr& box, Vec4 colour) {
   SceneObject& half = Child(rt, name, plank, {0, -0.5f, from + 0.25f});
   half.GetTransform().SetLocalScale({1, 1, 0.5f});
-  AddMesh(half, engine::Mesh::Box(), colour * Vec4(0.85f, 0.85f, 0.85f, 1));
+  AddMesh(half, box, colour * Vec4(0.85f, 0.85f, 0.85f, 1));
   auto& body = half.AddComponent<engine::RigidBody>();
   body.mass = kPlankMass * 0.5f;
   half.AddComponent<engine::BoxCollider>();
@@ -96,7 +109,8 @@ SceneObject& PlankHalf(Runtime& rt, SceneObject& plank, const char* name, float 
 
 // The plank mount at the front edge of the top: the plank, standing up, and the arrival trigger
 // where the runner stops, a little behind the plank.
-void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment& env) {
+void BuildMount(Runtime& rt, SceneObject& pillar, float width, const PillarMeshes& meshes,
+                const Environment& env) {
   SceneObject& mount =
       Child(rt, "PlankMount", pillar, {0, kPillarTopLocal, width * 0.5f - kPlankThickness});
 
@@ -112,10 +126,10 @@ void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment
   // the pillar tops and flicker where the two overlap.
   SceneObject& body = Child(rt, "PlankBody", plank, {0, -0.5f + kPlankLookLift * 0.5f, 0.5f});
   body.GetTransform().SetLocalScale({1, 1 + kPlankLookLift, 1});
-  AddMesh(body, engine::Mesh::Box(), env.plankColour);
+  AddMesh(body, meshes.box, env.plankColour);
   body.SetActive(false);
-  SceneObject& half1 = PlankHalf(rt, plank, "PlankHalf1", 0.0f, env.plankColour);
-  SceneObject& half2 = PlankHalf(rt, plank, "PlankHalf2", 0.5f, env.plankColour);
+  SceneObject& half1 = PlankHalf(rt, plank, "PlankHalf1", 0.0f, meshes.box, env.plankColour);
+  SceneObject& half2 = PlankHalf(rt, plank, "PlankHalf2", 0.5f, meshes.box, env.plankColour);
 
   auto& rb = plank.AddComponent<engine::RigidBody>();
   rb.mass = kPlankMass;
@@ -143,7 +157,8 @@ void BuildMount(Runtime& rt, SceneObject& pillar, float width, const Environment
 // Arrival decoration: the effect played when the runner arrives, and the hazards that guard the
 // landing from an overshooting plank. All of it goes when the runner arrives, which frees the
 // way for this pillar's own plank.
-void BuildDecoration(Runtime& rt, SceneObject& pillar, float width, const Environment& env) {
+void BuildDecoration(Runtime& rt, SceneObject& pillar, float width, const PillarMeshes& meshes,
+                     const Environment& env) {
   SceneObject& decoration = Child(rt, "ArrivalDecoration", pillar, {0, kPillarTopLocal, 0});
   SceneObject& effectObject = Child(rt, "ArrivalEffect", decoration, {0, 0.3f, 0});
   auto& effect =
@@ -157,8 +172,7 @@ void BuildDecoration(Runtime& rt, SceneObject& pillar, float width, const Enviro
 
   // A ring marking the pillar still to be reached.
   SceneObject& ring = Child(rt, "TargetRing", decoration, {0, 0.02f, 0});
-  AddMesh(ring, engine::Mesh::Torus(width * 0.3f, 0.06f, 40, 6), env.accentColour,
-          Vec3(env.accentColour) * 0.6f);
+  AddMesh(ring, meshes.ring, env.accentColour, Vec3(env.accentColour) * 0.6f);
 
   const float front = width * 0.5f;
   SceneObject& overshoot = Child(rt, "OvershootTrigger", decoration, {0, 0, front + 0.8f});
@@ -171,9 +185,39 @@ void BuildDecoration(Runtime& rt, SceneObject& pillar, float width, const Enviro
   stop.SetLayer(kLayerPlankStop);
 }
 
-enum class PillarKind { Plain, Bonus, Spike };
+std::shared_ptr<const PillarMeshes> MakePillarMeshes(float width, PillarKind kind,
+                                                     const Environment& env) {
+  auto meshes = std::make_shared<PillarMeshes>();
+  meshes->box = engine::Mesh::Box();
+  meshes->ring = engine::Mesh::Torus(width * 0.3f, 0.06f, 40, 6);
+  // The body stops inside the top slab, so the slab's top is the only face at the top.
+  const float bodyCentre = kPillarTopLocal - kPillarDepth * 0.5f;
+  engine::Mesh::Part parts[] = {
+      PartAt(engine::Mesh::Box({width, kPillarDepth - kTopSlabThickness, width}),
+             Vec3(0, bodyCentre - kTopSlabThickness * 0.5f, 0), engine::kIdentityRotation,
+             Vec3(1.0f), env.pillarColour),
+      PartAt(engine::Mesh::Box({width + 0.1f, kTopSlabThickness, width + 0.1f}),
+             Vec3(0, kPillarTopLocal - kTopSlabThickness * 0.5f, 0), engine::kIdentityRotation,
+             Vec3(1.0f), env.pillarTopColour),
+  };
+  meshes->look = engine::Mesh::Merge(parts);
+  if (kind == PillarKind::Bonus) meshes->bonus = engine::Mesh::Sphere(0.3f);
+  if (kind == PillarKind::Spike) {
+    engine::Mesh::Part blades[] = {
+        PartAt(engine::Mesh::Cone(0.45f, 2.2f), Vec3(0, 1.1f, 0), engine::kIdentityRotation,
+               Vec3(1.0f), env.spikeColour),
+        PartAt(engine::Mesh::Box({1.8f, 0.12f, 0.12f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
+               Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
+        PartAt(engine::Mesh::Box({0.12f, 0.12f, 1.8f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
+               Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
+    };
+    meshes->spike = engine::Mesh::Merge(blades);
+  }
+  return meshes;
+}
 
-SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Environment& env) {
+SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const PillarMeshes& meshes,
+                         const Environment& env) {
   SceneObject& pillar = rt.CreateObject("Pillar");
   pillar.SetLayer(kLayerPillar);
   auto& handler = pillar.AddComponent<PillarsHandler>();
@@ -183,20 +227,11 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
   solid.size = {width, kPillarDepth, width};
   solid.centre = {0, bodyCentre, 0};
 
-  BuildMount(rt, pillar, width, env);
-  BuildDecoration(rt, pillar, width, env);
+  BuildMount(rt, pillar, width, meshes, env);
+  BuildDecoration(rt, pillar, width, meshes, env);
 
-  // The body stops inside the top slab, so the slab's top is the only face at the top.
   SceneObject& look = Child(rt, "PillarLook", pillar);
-  engine::Mesh::Part parts[] = {
-      PartAt(engine::Mesh::Box({width, kPillarDepth - kTopSlabThickness, width}),
-             Vec3(0, bodyCentre - kTopSlabThickness * 0.5f, 0), engine::kIdentityRotation,
-             Vec3(1.0f), env.pillarColour),
-      PartAt(engine::Mesh::Box({width + 0.1f, kTopSlabThickness, width + 0.1f}),
-             Vec3(0, kPillarTopLocal - kTopSlabThickness * 0.5f, 0), engine::kIdentityRotation,
-             Vec3(1.0f), env.pillarTopColour),
-  };
-  AddMesh(look, engine::Mesh::Merge(parts), Vec4(1.0f));
+  AddMesh(look, meshes.look, Vec4(1.0f));
   look.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
 
   // The landing: a plank lying flat anywhere over the top, short of this pillar's own plank.
@@ -209,7 +244,7 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
   if (kind == PillarKind::Bonus) {
     SceneObject& sphere = Child(rt, "BonusSphere", pillar, {0, kPillarTopLocal + 0.2f, 0});
     sphere.tag = "PlusPointSphere";
-    AddMesh(sphere, engine::Mesh::Sphere(0.3f), env.accentColour, Vec3(env.accentColour));
+    AddMesh(sphere, meshes.bonus, env.accentColour, Vec3(env.accentColour));
     auto& c = sphere.AddComponent<engine::SphereCollider>();
     c.radius = 0.5f;
     c.isTrigger = true;
@@ -218,15 +253,7 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
   if (kind == PillarKind::Spike) {
     SceneObject& spike = Child(rt, "Spike", pillar, {0, kPillarTopLocal, width * 0.2f});
     spike.tag = "GameOverSpike";
-    engine::Mesh::Part blades[] = {
-        PartAt(engine::Mesh::Cone(0.45f, 2.2f), Vec3(0, 1.1f, 0), engine::kIdentityRotation,
-               Vec3(1.0f), env.spikeColour),
-        PartAt(engine::Mesh::Box({1.8f, 0.12f, 0.12f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
-               Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
-        PartAt(engine::Mesh::Box({0.12f, 0.12f, 1.8f}), Vec3(0, 0.9f, 0), engine::kIdentityRotation,
-               Vec3(1.0f), Vec4(0.8f, 0.15f, 0.1f, 1)),
-    };
-    AddMesh(spike, engine::Mesh::Merge(blades), Vec4(1.0f));
+    AddMesh(spike, meshes.spike, Vec4(1.0f));
     spike.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
     spike.AddComponent<SpikeScript>().rotateSpeed = 120;
     spike.AddComponent<SpikeSink>();
@@ -248,8 +275,9 @@ SceneObject& BuildPillar(Runtime& rt, float width, PillarKind kind, const Enviro
 
 engine::Prefab PillarPrefab(const char* name, float width, PillarKind kind,
                             const Environment& env) {
-  return {name, [width, kind, &env](Runtime& rt) -> SceneObject& {
-            return BuildPillar(rt, width, kind, env);
+  std::shared_ptr<const PillarMeshes> meshes = MakePillarMeshes(width, kind, env);
+  return {name, [width, kind, meshes, &env](Runtime& rt) -> SceneObject& {
+            return BuildPillar(rt, width, kind, *meshes, env);
           }};
 }
 
@@ -267,30 +295,33 @@ std::vector<engine::Prefab> PillarTemplates(const Environment& env) {
 
 engine::Prefab StartPillar(const Environment& env) {
   return {"StartPillar", [&env](Runtime& rt) -> SceneObject& {
-            SceneObject& p = BuildPillar(rt, kStartPillarWidth, PillarKind::Plain, env);
+            SceneObject& p =
+                BuildPillar(rt, kStartPillarWidth, PillarKind::Plain,
+                            *MakePillarMeshes(kStartPillarWidth, PillarKind::Plain, env), env);
             p.GetComponent<PillarsHandler>()->pillarId = 0;
             return p;
           }};
 }
 
 engine::Prefab ApplePrefab() {
-  return {"Apple", [](Runtime& rt) -> SceneObject& {
+  // Built once and shared by every apple, like a pillar template's meshes.
+  engine::Mesh::Part parts[] = {
+      PartAt(engine::Mesh::Sphere(0.45f, 18, 12), Vec3(0), engine::kIdentityRotation, Vec3(1.0f),
+             Vec4(0.85f, 0.12f, 0.1f, 1)),
+      PartAt(engine::Mesh::Cylinder(0.04f, 0.3f), Vec3(0, 0.5f, 0), engine::kIdentityRotation,
+             Vec3(1.0f), Vec4(0.35f, 0.22f, 0.1f, 1)),
+      PartAt(engine::Mesh::Sphere(0.12f), Vec3(0.12f, 0.55f, 0), engine::EulerDegrees(0, 0, -30),
+             Vec3(1.6f, 0.5f, 1.0f), Vec4(0.25f, 0.65f, 0.2f, 1)),
+  };
+  engine::MeshPtr mesh = engine::Mesh::Merge(parts);
+  return {"Apple", [mesh](Runtime& rt) -> SceneObject& {
             SceneObject& apple = rt.CreateObject("Apple");
             apple.SetLayer(kLayerTrackTrigger);
             auto& c = apple.AddComponent<engine::SphereCollider>();
             c.radius = 0.7f;
             c.isTrigger = true;
             SceneObject& body = Child(rt, "AppleBody", apple);
-            engine::Mesh::Part parts[] = {
-                PartAt(engine::Mesh::Sphere(0.45f, 18, 12), Vec3(0), engine::kIdentityRotation, Vec3(1.0f),
-                       Vec4(0.85f, 0.12f, 0.1f, 1)),
-                PartAt(engine::Mesh::Cylinder(0.04f, 0.3f), Vec3(0, 0.5f, 0),
-                       engine::kIdentityRotation, Vec3(1.0f), Vec4(0.35f, 0.22f, 0.1f, 1)),
-                PartAt(engine::Mesh::Sphere(0.12f), Vec3(0.12f, 0.55f, 0),
-                       engine::EulerDegrees(0, 0, -30), Vec3(1.6f, 0.5f, 1.0f),
-                       Vec4(0.25f, 0.65f, 0.2f, 1)),
-            };
-            AddMesh(body, engine::Mesh::Merge(parts), Vec4(1.0f));
+            AddMesh(body, mesh, Vec4(1.0f));
             body.GetComponent<engine::MeshRenderer>()->material.vertexColours = true;
             body.AddComponent<SpikeScript>().rotateSpeed = 60;  // a slow spin catches the eye
             SceneObject& burstObject = Child(rt, "AppleBurst", apple);
