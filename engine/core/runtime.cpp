@@ -17,7 +17,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(options) {
   g_current = this;
   // Room for a game's timers up front, so their first growth does not land in a quiet frame.
   scheduled_.reserve(64);
-  dueScratch_.reserve(64);
+  deferredScratch_.reserve(64);
 }
 
 Runtime::~Runtime() {

@@ -252,8 +252,8 @@ class Runtime {
   int buildDepth_ = 0;
   bool needsCompact_ = false;
 
-  std::vector<ScheduledCall> scheduled_;
-  std::vector<std::size_t> dueScratch_;
+  std::vector<ScheduledCall> scheduled_;  // a min-heap by due time, then scheduling order
+  std::vector<ScheduledCall> deferredScratch_;
   std::uint64_t nextSeq_ = 1;
   std::vector<RoutineEntry> routines_;
   RoutineId nextRoutine_ = 1;
@@ -271,7 +271,11 @@ class Runtime {
 inline SceneObject& Instantiate(const Prefab& p, Vec3 pos, Quat rot, Transform* parent = nullptr) {
   return Runtime::Current().Instantiate(p, pos, rot, parent);
 }
-inline void Destroy(SceneObject& o) { Runtime::Current().Destroy(o); }
-inline void Destroy(SceneObject& o, float seconds) { Runtime::Current().Destroy(o, seconds); }
+inline void Destroy(SceneObject& o) {
+  Runtime::Current().Destroy(o);
+}
+inline void Destroy(SceneObject& o, float seconds) {
+  Runtime::Current().Destroy(o, seconds);
+}
 
 }  // namespace engine
