@@ -199,8 +199,9 @@ class Runtime {
   void LateUpdate(float frameDelta);
   void EndFrame();
   void Draw();
-  template <void (Component::*Hook)()>
+  template <int List, void (Component::*Hook)()>
   void ForEachLiveComponent();
+  void Unregister(Component& c);
   void RunScheduledCalls();
   void RunRoutines();
   void DestroyTree(SceneObject& object);
@@ -243,6 +244,9 @@ class Runtime {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order; destroyed slots are null until Compact
+  // Per hook (update, physics step, late update), the components whose type overrides it, in
+  // creation order; destroyed slots are null until Compact, like components_.
+  std::vector<Component*> hookLists_[3];
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startScratch_;
