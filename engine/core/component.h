@@ -95,6 +95,17 @@ class Component : public Lifetime {
 
   using CallThunk = void (*)(Component&, const MethodKey&);
 
+  // The per-frame hooks a type overrides; the runtime calls a hook only on the components whose
+  // type overrides it. `&T::OnUpdate` names Component's own member when nothing overrides it.
+  enum Hook : unsigned char { kHookUpdate = 1, kHookPhysicsStep = 2, kHookLateUpdate = 4 };
+  template <class T>
+  static constexpr unsigned char HooksOf() {
+    using Base = void (Component::*)();
+    return (std::is_same_v<decltype(&T::OnUpdate), Base> ? 0 : kHookUpdate) |
+           (std::is_same_v<decltype(&T::OnPhysicsStep), Base> ? 0 : kHookPhysicsStep) |
+           (std::is_same_v<decltype(&T::OnLateUpdate), Base> ? 0 : kHookLateUpdate);
+  }
+
  private:
   friend class SceneObject;
   friend class Runtime;
@@ -109,12 +120,14 @@ class Component : public Lifetime {
 
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;    // OnCreate has run
-  bool enableSent_ = false; // OnEnable was the last of OnEnable/OnDisable sent
+  bool created_ = false;     // OnCreate has run
+  bool enableSent_ = false;  // OnEnable was the last of OnEnable/OnDisable sent
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
   int slot_ = -1;  // index in the runtime's component list
+  unsigned char hooks_ = kHookUpdate | kHookPhysicsStep | kHookLateUpdate;
+  int hookSlots_[3] = {-1, -1, -1};  // index in the runtime's list for each hook
 };
 
 }  // namespace engine

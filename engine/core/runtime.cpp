@@ -17,7 +17,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(options) {
   g_current = this;
   // Room for a game's timers up front, so their first growth does not land in a quiet frame.
   scheduled_.reserve(64);
-  dueScratch_.reserve(64);
+  deferredScratch_.reserve(64);
 }
 
 Runtime::~Runtime() {
@@ -61,11 +61,12 @@ void Runtime::RunPendingStarts() {
 }
 
 // By index and up to the count at the start: components added by a hook wait for the next pass.
-template <void (Component::*Hook)()>
+template <int List, void (Component::*Hook)()>
 void Runtime::ForEachLiveComponent() {
-  const std::size_t count = components_.size();
+  const std::vector<Component*>& list = hookLists_[List];
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (c && c->started_ && c->IsActiveAndEnabled()) (c->*Hook)();
   }
 }
@@ -121,7 +122,7 @@ void Runtime::StepPhysics(float frameDelta) {
       break;
     }
     ++physicsStepsLastFrame_;
-    ForEachLiveComponent<&Component::OnPhysicsStep>();
+    ForEachLiveComponent<1, &Component::OnPhysicsStep>();
     for (auto& [type, s] : subsystems_) s->StepPhysics(step);
   }
   if (accumulator_ < 0) accumulator_ = 0;
@@ -130,7 +131,7 @@ void Runtime::StepPhysics(float frameDelta) {
 }
 
 void Runtime::Update() {
-  ForEachLiveComponent<&Component::OnUpdate>();
+  ForEachLiveComponent<0, &Component::OnUpdate>();
 }
 
 // Work handed over by other threads, due scheduled calls, routines.
@@ -144,7 +145,7 @@ void Runtime::RunQueuedWork() {
 void Runtime::LateUpdate(float frameDelta) {
   for (auto& [type, s] : subsystems_) s->UpdateTweens(frameDelta);
   for (auto& [type, s] : subsystems_) s->UpdateAnimators(frameDelta);
-  ForEachLiveComponent<&Component::OnLateUpdate>();
+  ForEachLiveComponent<2, &Component::OnLateUpdate>();
 }
 
 // Deferred destroys, then a requested scene load.

@@ -199,8 +199,9 @@ class Runtime {
   void LateUpdate(float frameDelta);
   void EndFrame();
   void Draw();
-  template <void (Component::*Hook)()>
+  template <int List, void (Component::*Hook)()>
   void ForEachLiveComponent();
+  void Unregister(Component& c);
   void RunScheduledCalls();
   void RunRoutines();
   void DestroyTree(SceneObject& object);
@@ -243,6 +244,9 @@ class Runtime {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order; destroyed slots are null until Compact
+  // Per hook (update, physics step, late update), the components whose type overrides it, in
+  // creation order; destroyed slots are null until Compact, like components_.
+  std::vector<Component*> hookLists_[3];
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startScratch_;
@@ -252,8 +256,8 @@ class Runtime {
   int buildDepth_ = 0;
   bool needsCompact_ = false;
 
-  std::vector<ScheduledCall> scheduled_;
-  std::vector<std::size_t> dueScratch_;
+  std::vector<ScheduledCall> scheduled_;  // a min-heap by due time, then scheduling order
+  std::vector<ScheduledCall> deferredScratch_;
   std::uint64_t nextSeq_ = 1;
   std::vector<RoutineEntry> routines_;
   RoutineId nextRoutine_ = 1;
@@ -271,7 +275,11 @@ class Runtime {
 inline SceneObject& Instantiate(const Prefab& p, Vec3 pos, Quat rot, Transform* parent = nullptr) {
   return Runtime::Current().Instantiate(p, pos, rot, parent);
 }
-inline void Destroy(SceneObject& o) { Runtime::Current().Destroy(o); }
-inline void Destroy(SceneObject& o, float seconds) { Runtime::Current().Destroy(o, seconds); }
+inline void Destroy(SceneObject& o) {
+  Runtime::Current().Destroy(o);
+}
+inline void Destroy(SceneObject& o, float seconds) {
+  Runtime::Current().Destroy(o, seconds);
+}
 
 }  // namespace engine

@@ -24,6 +24,18 @@ Runtime::BuildScope::~BuildScope() {
 void Runtime::Register(Component& c) {
   c.slot_ = static_cast<int>(components_.size());
   components_.push_back(&c);
+  for (int h = 0; h < 3; ++h) {
+    if (!(c.hooks_ & (1 << h))) continue;
+    c.hookSlots_[h] = static_cast<int>(hookLists_[h].size());
+    hookLists_[h].push_back(&c);
+  }
+}
+
+void Runtime::Unregister(Component& c) {
+  if (c.slot_ >= 0) components_[static_cast<std::size_t>(c.slot_)] = nullptr;
+  for (int h = 0; h < 3; ++h)
+    if (c.hookSlots_[h] >= 0) hookLists_[h][static_cast<std::size_t>(c.hookSlots_[h])] = nullptr;
+  needsCompact_ = true;
 }
 
 void Runtime::ComponentAdded(Component& c) {
@@ -105,8 +117,7 @@ void Runtime::Destroy(Component& component) {
   StopRoutinesOf(component);
   CancelScheduled(component, {}, false);
   component.EndLifetime();
-  if (component.slot_ >= 0) components_[static_cast<std::size_t>(component.slot_)] = nullptr;
-  needsCompact_ = true;
+  Unregister(component);
   // The memory stays with its object until the object goes, so a caller inside it is safe.
 }
 
@@ -130,7 +141,7 @@ void Runtime::DestroyTree(SceneObject& object) {
     StopRoutinesOf(*c);
     CancelScheduled(*c, {}, false);
     c->EndLifetime();
-    if (c->slot_ >= 0) components_[static_cast<std::size_t>(c->slot_)] = nullptr;
+    Unregister(*c);
   }
   for (Transform* child : children)
     if (!child->Object().destroyed_) DestroyTree(child->Object());
@@ -184,6 +195,16 @@ void Runtime::Compact() {
     components_[w++] = c;
   }
   components_.resize(w);
+  for (int h = 0; h < 3; ++h) {
+    std::vector<Component*>& list = hookLists_[h];
+    std::size_t n = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->hookSlots_[h] = static_cast<int>(n);
+      list[n++] = c;
+    }
+    list.resize(n);
+  }
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
 }
 

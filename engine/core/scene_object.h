@@ -45,6 +45,7 @@ class SceneObject : public Lifetime {
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    ref.hooks_ = T::template HooksOf<T>();
     Attach(std::move(owned));
     return ref;
   }

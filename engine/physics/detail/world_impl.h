@@ -53,6 +53,10 @@ struct ShapeProxy {
   std::unique_ptr<btCollisionObject> object;  // own collision object when not part of a body
   unsigned seenVersion = 0;
   bool badShapeReported = false;
+  // The collider's shape as last read and as cleaned then: an unchanged read skips the cleaning.
+  bool readCached = false;
+  bool lastReadOk = false;
+  ColliderShape lastRead, lastClean;
   bool badPoseReported = false;
   float movedSinceStep = 0;  // a controller's travel since the last physics step
 

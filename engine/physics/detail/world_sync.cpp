@@ -65,7 +65,15 @@ void WorldImpl::Step(float step) {
 
 bool WorldImpl::ReadShape(ShapeProxy& sp, ColliderShape& out) {
   out = sp.collider->Shape();
-  if (SanitizeShape(out)) {
+  if (sp.readCached && out == sp.lastRead) {
+    out = sp.lastClean;
+    return sp.lastReadOk;
+  }
+  sp.readCached = true;
+  sp.lastRead = out;
+  sp.lastReadOk = SanitizeShape(out);
+  sp.lastClean = out;
+  if (sp.lastReadOk) {
     sp.badShapeReported = false;
     return true;
   }

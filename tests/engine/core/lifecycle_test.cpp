@@ -164,4 +164,34 @@ TEST_F(LifecycleTest, MessagesByNameReachEveryComponentThatAnswers) {
   EXPECT_FLOAT_EQ(b.last, 3.0f);
 }
 
+// A hook overridden in an intermediate class reaches the leaf; hooks keep creation order.
+struct LateBase : Component {
+  std::vector<int>* log = nullptr;
+  int id = 0;
+  void OnLateUpdate() override { log->push_back(id); }
+};
+struct LateLeaf : LateBase {};
+struct Updater : Component {
+  std::vector<int>* log = nullptr;
+  void OnUpdate() override { log->push_back(0); }
+};
+
+TEST_F(LifecycleTest, HooksOverriddenInABaseClassRunInCreationOrderAndStopWithDestroy) {
+  std::vector<int> log;
+  auto& a = Rt().CreateObject("a").AddComponent<LateLeaf>();
+  auto& u = Rt().CreateObject("u").AddComponent<Updater>();
+  auto& bObj = Rt().CreateObject("b");
+  auto& b = bObj.AddComponent<LateBase>();
+  a.log = b.log = u.log = &log;
+  a.id = 1;
+  b.id = 2;
+  RunFrames(1);
+  EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
+  Rt().Destroy(bObj);
+  RunFrames(1);
+  log.clear();
+  RunFrames(1);
+  EXPECT_EQ(log, (std::vector<int>{0, 1}));
+}
+
 }  // namespace

@@ -140,4 +140,31 @@ TEST_F(ScheduleTest, PhysicsStepsFollowTheAccumulatorAndTimeScale) {
   EXPECT_NEAR(s.steps, 50, 1) << "no time passes at scale 0";
 }
 
+struct Ordered : Component {
+  std::vector<int>* log = nullptr;
+  int id = 0;
+  void Note() { log->push_back(id); }
+  void NoteAndStop() {
+    log->push_back(id);
+    CancelInvoke(&Ordered::NoteAndStop);
+  }
+};
+
+TEST_F(ScheduleTest, EqualDueTimesRunInSchedulingOrderAndARepeatingCallCanCancelItself) {
+  std::vector<int> log;
+  auto& a = Rt().CreateObject("a").AddComponent<Ordered>();
+  auto& b = Rt().CreateObject("b").AddComponent<Ordered>();
+  a.log = b.log = &log;
+  a.id = 1;
+  b.id = 2;
+  b.Invoke(&Ordered::Note, 0.05f);
+  a.Invoke(&Ordered::Note, 0.05f);
+  b.Invoke(&Ordered::Note, 0.05f);
+  a.Invoke(&Ordered::Note, 0.01f);  // earlier due time first, whatever the scheduling order
+  a.InvokeRepeating(&Ordered::NoteAndStop, 0.2f, 0.01f);
+  RunFrames(30);
+  EXPECT_EQ(log, (std::vector<int>{1, 2, 1, 2, 1}));
+  EXPECT_FALSE(a.IsInvoking());
+}
+
 }  // namespace

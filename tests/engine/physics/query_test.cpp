@@ -38,20 +38,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CheckSphereTest,
     ::testing::Values(
         SphereCase{"Solid", {0, 0, 0}, 0.5f, engine::kAllLayers, QueryTriggers::Collide, true},
-        SphereCase{"SolidMaskedOut", {0, 0, 0}, 0.5f, LayerBit(kTriggerLayer),
-                   QueryTriggers::Collide, false},
-        SphereCase{"ReachesTheFace", {0, 1.3f, 0}, 0.4f, LayerBit(kSolidLayer),
-                   QueryTriggers::Collide, true},
-        SphereCase{"StopsShortOfTheFace", {0, 1.5f, 0}, 0.4f, engine::kAllLayers,
-                   QueryTriggers::Collide, false},
-        SphereCase{"TriggerByDefault", {5, 0, 0}, 0.5f, engine::kAllLayers,
-                   QueryTriggers::Collide, true},
-        SphereCase{"TriggerIgnored", {5, 0, 0}, 0.5f, engine::kAllLayers, QueryTriggers::Ignore,
+        SphereCase{"SolidMaskedOut",
+                   {0, 0, 0},
+                   0.5f,
+                   LayerBit(kTriggerLayer),
+                   QueryTriggers::Collide,
                    false},
-        SphereCase{"TriggerMaskedOut", {5, 0, 0}, 0.5f, LayerBit(kSolidLayer),
-                   QueryTriggers::Collide, false},
-        SphereCase{"Nothing", {0, 10, 0}, 1.0f, engine::kAllLayers, QueryTriggers::Collide,
-                   false}),
+        SphereCase{"ReachesTheFace",
+                   {0, 1.3f, 0},
+                   0.4f,
+                   LayerBit(kSolidLayer),
+                   QueryTriggers::Collide,
+                   true},
+        SphereCase{"StopsShortOfTheFace",
+                   {0, 1.5f, 0},
+                   0.4f,
+                   engine::kAllLayers,
+                   QueryTriggers::Collide,
+                   false},
+        SphereCase{
+            "TriggerByDefault", {5, 0, 0}, 0.5f, engine::kAllLayers, QueryTriggers::Collide, true},
+        SphereCase{
+            "TriggerIgnored", {5, 0, 0}, 0.5f, engine::kAllLayers, QueryTriggers::Ignore, false},
+        SphereCase{"TriggerMaskedOut",
+                   {5, 0, 0},
+                   0.5f,
+                   LayerBit(kSolidLayer),
+                   QueryTriggers::Collide,
+                   false},
+        SphereCase{"Nothing", {0, 10, 0}, 1.0f, engine::kAllLayers, QueryTriggers::Collide, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, OverlapSphereReturnsEachColliderOnce) {
@@ -65,9 +80,22 @@ TEST_F(PhysicsTest, OverlapSphereReturnsEachColliderOnce) {
   std::vector<engine::SceneObject*> expected{&solid, &trigger};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(objects, expected);
-  EXPECT_EQ(Physics::OverlapSphere({1, 0, 0}, 0.5f, engine::kAllLayers, QueryTriggers::Ignore)
-                .size(),
-            1u);
+  EXPECT_EQ(
+      Physics::OverlapSphere({1, 0, 0}, 0.5f, engine::kAllLayers, QueryTriggers::Ignore).size(),
+      1u);
+}
+
+// The world keeps the shape it last read: a collider resized later must be read again.
+TEST_F(PhysicsTest, AStaticColliderResizedAfterItsFirstStepIsQueriedAtItsNewSize) {
+  engine::SceneObject& box = Box("Box", {0, 0, 0}, {1, 1, 1});
+  Steps(1);
+  EXPECT_FALSE(Physics::CheckSphere({2, 0, 0}, 0.1f));
+  box.GetComponent<engine::BoxCollider>()->size = {5, 1, 1};
+  Steps(1);
+  EXPECT_TRUE(Physics::CheckSphere({2, 0, 0}, 0.1f));
+  box.GetComponent<engine::BoxCollider>()->size = {1, 1, 1};
+  Steps(1);
+  EXPECT_FALSE(Physics::CheckSphere({2, 0, 0}, 0.1f));
 }
 
 TEST_F(PhysicsTest, RaycastReturnsTheNearestHitOnTheMask) {
