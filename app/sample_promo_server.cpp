@@ -56,6 +56,9 @@ bool SamplePromoServer::Start(const std::filesystem::path& folder) {
     return false;
   }
   server_ = std::make_unique<httplib::Server>();
+  // A worker holding a kept-alive connection finishes its wait before stop() can join it, so the
+  // default 5 s wait held every quit for 5 s; a loopback server gains nothing from reuse.
+  server_->set_keep_alive_timeout(0);
   port_ = server_->bind_to_any_port(kHost);
   if (port_ <= 0) {
     engine::Log::Error("sample promotion server could not get a port");

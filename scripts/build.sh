@@ -9,6 +9,8 @@ launcher=()
 if command -v ccache >/dev/null; then
   # Paths below the checkout are hashed relative to it, so several checkouts share one cache.
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+  # The test binaries share a precompiled header, which ccache caches only with these.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 if [ ! -f "$dir/build.ninja" ] || [ $# -gt 0 ]; then

@@ -13,13 +13,13 @@ bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
-  bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON
+  bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON -DPLANKRUN_BENCHMARKS=OFF
   # Mesa's drivers keep allocations to process exit; leaks are not what this run looks for.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
   # Only the binaries whose modules run threads (labelled so in tests/), built on their own.
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON -DPLANKRUN_WERROR=ON \
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON -DPLANKRUN_WERROR=ON -DPLANKRUN_BENCHMARKS=OFF \
     $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
   ninja -C build-tsan -j "$jobs" --quiet threads_tests
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \

@@ -1,6 +1,7 @@
-// Time from process start to the first drawn level frame under the offscreen driver: the game
-// binary (`--report-first-frame`, which waits for the GPU before reading the clock) beside a bare
-// SDL2 + OpenGL ES window measured the same way. Each is spawned several times, interleaved;
+// Time from process start to the first drawn frame under the offscreen driver: the game binary
+// (`--report-first-frame`, which waits for the GPU before reading the clock) started as a player
+// starts it, at the boot scene, and started straight into a level, beside a bare SDL2 + OpenGL ES
+// window measured the same way. Each is spawned several times, interleaved;
 // the clock starts just before the spawn in this process. The game opens an audio device and the
 // bare window does not, so the game is also timed with SDL's dummy audio driver: on a machine
 // with no sound device, probing for one is most of the difference.
@@ -47,22 +48,31 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
                                       "--data-dir",
                                       dir,
                                       "--report-first-frame"};
+  const std::vector<std::string> boot{PLANKRUN_EXE, "--frames", "1",
+                                      "--data-dir", dir,        "--report-first-frame"};
   const std::vector<std::string> bare{BARE_WINDOW_EXE};
-  std::vector<double> gameMs, silentMs, bareMs;
+  std::vector<double> bootMs, bootSilentMs, gameMs, silentMs, bareMs;
   for (auto _ : state) {
     for (int i = 0; i < kLaunches; ++i) {
+      bootMs.push_back(FirstFrameMs(boot));
+      bootSilentMs.push_back(FirstFrameMs(boot, {"SDL_AUDIODRIVER=dummy"}));
       gameMs.push_back(FirstFrameMs(game));
       silentMs.push_back(FirstFrameMs(game, {"SDL_AUDIODRIVER=dummy"}));
       bareMs.push_back(FirstFrameMs(bare));
     }
   }
   std::filesystem::remove_all(dir);
-  for (const auto* samples : {&gameMs, &silentMs})
+  for (const auto* samples : {&bootMs, &bootSilentMs, &gameMs, &silentMs})
     for (double ms : *samples)
       if (ms < 0) return state.SkipWithError("plankrun reported no first frame");
   for (double ms : bareMs)
     if (ms < 0) return state.SkipWithError("the bare window reported no first frame");
   const double g = bench_support::Median(gameMs), b = bench_support::Median(bareMs);
+  const double boot0 = bench_support::Median(bootMs),
+               bootSilent = bench_support::Median(bootSilentMs);
+  state.counters["boot_median_ms"] = boot0;
+  state.counters["boot_ratio"] = boot0 / b;
+  state.counters["boot_dummy_audio_ratio"] = bootSilent / b;
   state.counters["game_median_ms"] = g;
   state.counters["game_min_ms"] = bench_support::Quantile(gameMs, 0);
   const double s = bench_support::Median(silentMs);
