@@ -41,7 +41,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
                                 const std::string& sceneList) {
   CLI::App app{"Plankrun: hold to grow the plank, let go to drop it across the gap."};
-  app.add_flag("--headless", o.headless, "Run without a window, audio or GPU, at a fixed frame time");
+  app.add_flag("--headless", o.headless,
+               "Run without a window, audio or GPU, at a fixed frame time");
   app.add_option(
          "--dt", o.dt,
          "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")

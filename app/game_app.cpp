@@ -1,6 +1,5 @@
 #include "app/game_app.h"
 
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

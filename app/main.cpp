@@ -1,6 +1,6 @@
-#include "app/analytics_command.h"
 #include <string>
 
+#include "app/analytics_command.h"
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "engine/storage/preference_store.h"

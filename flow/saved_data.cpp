@@ -4,13 +4,21 @@
 
 namespace plankrun {
 
-int LoadInt(std::string_view key) { return engine::Prefs().GetInt(key); }
-void SaveInt(std::string_view key, int value) { engine::Prefs().SetInt(key, value); }
-std::string LoadString(std::string_view key) { return engine::Prefs().GetString(key); }
+int LoadInt(std::string_view key) {
+  return engine::Prefs().GetInt(key);
+}
+void SaveInt(std::string_view key, int value) {
+  engine::Prefs().SetInt(key, value);
+}
+std::string LoadString(std::string_view key) {
+  return engine::Prefs().GetString(key);
+}
 void SaveString(std::string_view key, std::string_view value) {
   engine::Prefs().SetString(key, value);
 }
-bool HasSavedKey(std::string_view key) { return engine::Prefs().HasKey(key); }
+bool HasSavedKey(std::string_view key) {
+  return engine::Prefs().HasKey(key);
+}
 
 bool IsLevelBought(std::string_view levelData, int levelIndex) {
   if (levelIndex == 0) return true;

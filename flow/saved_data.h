@@ -7,14 +7,14 @@
 namespace plankrun {
 
 namespace keys {
-inline constexpr std::string_view kNumberOfApples = "NumberOfApples";     // int: apples owned
-inline constexpr std::string_view kPlayerHighscore = "PlayerHighscore";   // int: best score
+inline constexpr std::string_view kNumberOfApples = "NumberOfApples";          // int: apples owned
+inline constexpr std::string_view kPlayerHighscore = "PlayerHighscore";        // int: best score
 inline constexpr std::string_view kSelectedLevelIndex = "SelectedLevelIndex";  // int: level + 1
-inline constexpr std::string_view kPlayerLevelData = "PlayerLevelData";   // string: bought levels
-inline constexpr std::string_view kRespawnScore = "RespawnScore";         // int: continue score
-inline constexpr std::string_view kHighGraphics = "HighGraphics";         // int: 0 on, 1 off
-inline constexpr std::string_view kMusicHandler = "MusicHandler";         // int: 0 on, 1 off
-inline constexpr std::string_view kSoundHandler = "SoundHandler";         // int: 0 on, 1 off
+inline constexpr std::string_view kPlayerLevelData = "PlayerLevelData";  // string: bought levels
+inline constexpr std::string_view kRespawnScore = "RespawnScore";        // int: continue score
+inline constexpr std::string_view kHighGraphics = "HighGraphics";        // int: 0 on, 1 off
+inline constexpr std::string_view kMusicHandler = "MusicHandler";        // int: 0 on, 1 off
+inline constexpr std::string_view kSoundHandler = "SoundHandler";        // int: 0 on, 1 off
 }  // namespace keys
 
 // Reads and writes through the installed preference store; a missing int reads 0, a missing
@@ -32,7 +32,9 @@ inline constexpr int kSettingOff = 1;
 // Levels are environments counted from 0; the level with list index i has scene build index i + 2
 // and is stored in "SelectedLevelIndex" as i + 1.
 inline constexpr int kFirstLevelBuildIndex = 2;
-inline constexpr int LevelBuildIndex(int levelIndex) { return levelIndex + kFirstLevelBuildIndex; }
+inline constexpr int LevelBuildIndex(int levelIndex) {
+  return levelIndex + kFirstLevelBuildIndex;
+}
 
 // Bought levels: the decimal digits of the bought indices, in order of purchase, no separators.
 // Level 0 is always owned. Each character is matched alone, so only levels 1 to 9 can be bought;

@@ -105,7 +105,8 @@ void AutoplayBot::EndRun() {
   std::printf("run %zu: score %d, apples %d, pillars %d\n", results_.size(), r.score, r.apples,
               r.pillars);
   std::fflush(stdout);
-  engine::Trace::Event("run_end", {{"score", r.score}, {"apples", r.apples}, {"pillars", r.pillars}});
+  engine::Trace::Event("run_end",
+                       {{"score", r.score}, {"apples", r.apples}, {"pillars", r.pillars}});
   plankSeen_ = nullptr;
   plankHeld_ = nullptr;
   arrivals_ = 0;

@@ -99,7 +99,9 @@ void LevelHandler::GameOver() {
     if (AdsController* ads = AdsController::Instance()) ads->ShowInterstitialAd();
 }
 
-bool LevelHandler::SpaceHeld() { return engine::Input::GetKey(engine::Key::Space); }
+bool LevelHandler::SpaceHeld() {
+  return engine::Input::GetKey(engine::Key::Space);
+}
 
 // A finger that lifted this frame no longer touches the screen.
 bool LevelHandler::FingerDown() {
@@ -109,7 +111,9 @@ bool LevelHandler::FingerDown() {
   return false;
 }
 
-bool LevelHandler::InputHeld() { return SpaceHeld() || FingerDown(); }
+bool LevelHandler::InputHeld() {
+  return SpaceHeld() || FingerDown();
+}
 
 void LevelHandler::PlankSizeSetup() {
   if (!activePlank) return;

@@ -21,8 +21,9 @@ class LevelHandler : public engine::Component {
   static constexpr int kMaxGap = 19;
   static constexpr float kPillarHeight = -5.0f;
   static constexpr float kAppleHeight = 5.5f;
-  static constexpr float kAppleBeforePillar = 5.0f;  // an apple hangs this far before the far pillar
-  static constexpr float kAppleGap = 10.0f;          // gaps wider than this get an apple
+  static constexpr float kAppleBeforePillar =
+      5.0f;                                  // an apple hangs this far before the far pillar
+  static constexpr float kAppleGap = 10.0f;  // gaps wider than this get an apple
   static constexpr float kMaxPlankLength = 40.0f;
   // Game over asks for the interstitial on every fifth retry.
   static constexpr int kInterstitialEveryRetries = 5;

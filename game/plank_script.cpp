@@ -70,7 +70,8 @@ void PlankScript::BreakOn(engine::SceneObject& spike) {
   if (auto* renderer = spike.GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(false);
   if (auto* turning = spike.GetComponent<SpikeScript>()) turning->SetEnabled(false);
   if (spike.GetTransform().ChildCount() > 0)
-    if (auto* burst = spike.GetTransform().Child(0)->Object().GetComponent<engine::ParticleEffect>())
+    if (auto* burst =
+            spike.GetTransform().Child(0)->Object().GetComponent<engine::ParticleEffect>())
       burst->Play();
   const engine::Vec3 pushes[] = {{-plankForce, 0, 0}, {plankForce, 0, 0}};
   engine::SceneObject* halves[] = {plank_1.Get(), plank_2.Get()};

@@ -9,7 +9,9 @@
 
 namespace plankrun {
 
-void SpikeSink::OnStart() { restY_ = GetTransform().LocalPosition().y; }
+void SpikeSink::OnStart() {
+  restY_ = GetTransform().LocalPosition().y;
+}
 
 void SpikeSink::OnUpdate() {
   if (Sunk() || !PlayerScript::startRunning) return;

@@ -21,11 +21,11 @@ struct Environment {
   engine::Vec4 pillarColour{1.0f};
   engine::Vec4 pillarTopColour{1.0f};
   engine::Vec4 plankColour{1.0f};
-  engine::Vec4 accentColour{1.0f};  // bonus marker, centre ring, arrival sparkle
+  engine::Vec4 accentColour{1.0f};                     // bonus marker, centre ring, arrival sparkle
   engine::Vec4 spikeColour{0.85f, 0.85f, 0.9f, 1.0f};  // the turning blade, against the sky
-  engine::Prefab scenery;           // follows the camera's z: far scenery
-  engine::Prefab ambientEffect;     // a looping particle effect around the runner
-  engine::VolumeProfilePtr profile; // the post-processing look
+  engine::Prefab scenery;                              // follows the camera's z: far scenery
+  engine::Prefab ambientEffect;      // a looping particle effect around the runner
+  engine::VolumeProfilePtr profile;  // the post-processing look
 };
 
 inline constexpr int kEnvironmentCount = 4;

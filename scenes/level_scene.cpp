@@ -32,7 +32,8 @@ using engine::Vec3;
 using engine::Vec4;
 using namespace layout;
 
-// From the runner: beside the track and a little ahead. Looking along -x, the run goes to the right.
+// From the runner: beside the track and a little ahead. Looking along -x, the run goes to the
+// right.
 constexpr Vec3 kCameraOffset{42.0f, 9.0f, 7.0f};
 constexpr float kCameraLookAhead = 7.0f;
 // The volume's front trails the runner by more than the longest plank, so nothing the runner
@@ -158,9 +159,8 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
 
   // The runner starts inside the starting pillar's arrival trigger, so it arrives at once.
   const float mountZ = kStartPillarZ + kStartPillarWidth * 0.5f - kPlankThickness;
-  SceneObject& runner =
-      rt.Instantiate(RunnerPrefab(), {0, kPillarTopWorld + 0.05f, mountZ - 1.2f},
-                     engine::kIdentityRotation);
+  SceneObject& runner = rt.Instantiate(RunnerPrefab(), {0, kPillarTopWorld + 0.05f, mountZ - 1.2f},
+                                       engine::kIdentityRotation);
   runner.GetComponent<PlayerScript>()->levelHandler = &levelObject;
 
   SceneObject& camera = rt.CreateObject("MainCamera");

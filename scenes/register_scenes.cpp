@@ -2,8 +2,8 @@
 
 #include "engine/platform/app_lifecycle.h"
 #include "flow/saved_data.h"
-#include "scenes/boot_scene.h"
 #include "game/music_loops.h"
+#include "scenes/boot_scene.h"
 #include "scenes/environment.h"
 #include "scenes/level_scene.h"
 #include "scenes/level_selection_scene.h"

@@ -5,9 +5,9 @@
 
 namespace plankrun::layout {
 
-inline constexpr float kPillarTopLocal = 9.0f;                   // above the pillar root
+inline constexpr float kPillarTopLocal = 9.0f;                     // above the pillar root
 inline constexpr float kPillarTopWorld = -5.0f + kPillarTopLocal;  // 4
-inline constexpr float kPillarDepth = 60.0f;                     // how far a pillar reaches down
+inline constexpr float kPillarDepth = 60.0f;                       // how far a pillar reaches down
 inline constexpr float kPlankWidth = 0.9f;
 inline constexpr float kPlankThickness = 0.25f;
 inline constexpr float kPlankStartLength = 0.05f;
@@ -17,8 +17,8 @@ inline constexpr float kPlankMass = 1.0f;
 inline constexpr float kPlankLean = 6.0f;
 inline constexpr float kPlankRestAngle = 90.0f - kPlankLean;  // the hinge stop: lying flat
 inline constexpr float kGravity = 80.0f;
-inline constexpr float kPlankForce = 250.0f;     // push on each half of a broken plank
-inline constexpr float kMaxPlankReach = 42.0f;   // a plank grows to 40 and once more
+inline constexpr float kPlankForce = 250.0f;    // push on each half of a broken plank
+inline constexpr float kMaxPlankReach = 42.0f;  // a plank grows to 40 and once more
 
 // Layers: pillars are solid for the runner but not for planks, which swing freely to their stop
 // and rest flush with the pillar tops; a let-go plank is solid for the runner to walk on.

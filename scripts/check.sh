@@ -2,8 +2,8 @@
 # Checks that need no build: formatting, the include layers, and (informational) code the change
 # repeats. Run by .ci/run before the tests.
 #
-# Formatting skips the files listed in scripts/format-pending.txt (not yet formatted); set
-# PLANKRUN_FORMAT_ALL=1 to check every tracked file, or delete the list once the tree is formatted.
+# Formatting covers every tracked file; a file listed in scripts/format-pending.txt (none now) is
+# skipped, unless PLANKRUN_FORMAT_ALL=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0

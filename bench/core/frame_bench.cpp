@@ -26,7 +26,9 @@ void BM_FrameOver1000Objects(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames);
 }
-BENCHMARK(BM_FrameOver1000Objects)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+BENCHMARK(BM_FrameOver1000Objects)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -16,8 +16,8 @@ struct BoxSpec {
   Vec size;  // full size
 };
 
-inline constexpr float kStep = 0.02f;  // the runtime's fixed step
-inline constexpr int kSubSteps = 3;    // Bullet sub-steps per step, as our world runs them
+inline constexpr float kStep = 0.02f;        // the runtime's fixed step
+inline constexpr int kSubSteps = 3;          // Bullet sub-steps per step, as our world runs them
 inline constexpr int kSolverIterations = 5;  // solver passes per sub-step, likewise
 inline constexpr float kGravity = -9.81f;
 

@@ -87,8 +87,8 @@ void BM_WindowedPeakMemory(benchmark::State& state) {
   bench_support::ChildRun run;
   for (auto _ : state) {
     run = bench_support::RunGameOnFreshData(
-        PLANKRUN_EXE,
-        {"--scene", "2", "--autoplay", "--seed", "1", "--dt", "0.0166667", "--frames", "3600", "--uncapped"});
+        PLANKRUN_EXE, {"--scene", "2", "--autoplay", "--seed", "1", "--dt", "0.0166667", "--frames",
+                       "3600", "--uncapped"});
     state.SetIterationTime(static_cast<double>(run.exitNs - run.spawnNs) * 1e-9);
   }
   if (!run.started || run.exitCode != 0)

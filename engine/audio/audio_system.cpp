@@ -147,8 +147,7 @@ void AudioSystem::Advance(double seconds) {
 }
 
 void AudioSystem::PollInput() {
-  if (opening_.valid() &&
-      opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     AdoptOpenedDevice();
   if (Runtime::HasCurrent() && !paused_) Advance(Runtime::Current().GetTime().unscaledDelta);
   backend_->Update();

@@ -6,8 +6,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
-Runtime& Component::GetRuntime() const { return object_->GetRuntime(); }
+Transform& Component::GetTransform() const {
+  return object_->GetTransform();
+}
+Runtime& Component::GetRuntime() const {
+  return object_->GetRuntime();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -36,7 +40,11 @@ bool Component::IsScheduled(MethodKey key, bool matchKey) const {
 RoutineId Component::StartRoutine(Routine routine) {
   return GetRuntime().StartRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineId id) { GetRuntime().StopRoutine(id); }
-void Component::StopAllRoutines() { GetRuntime().StopRoutinesOf(*this); }
+void Component::StopRoutine(RoutineId id) {
+  GetRuntime().StopRoutine(id);
+}
+void Component::StopAllRoutines() {
+  GetRuntime().StopRoutinesOf(*this);
+}
 
 }  // namespace engine

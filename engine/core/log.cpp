@@ -61,8 +61,12 @@ std::string Log::Quote(std::string_view value) {
   return out;
 }
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+  Write(LogLevel::Info, line);
+}
+void Log::Error(std::string_view line) {
+  Write(LogLevel::Error, line);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
   std::string escaped;
@@ -105,7 +109,9 @@ Log::Capture::Capture() {
   });
 }
 
-Log::Capture::~Capture() { RemoveSink(id_); }
+Log::Capture::~Capture() {
+  RemoveSink(id_);
+}
 
 std::vector<std::string> Log::Capture::Lines() const {
   std::lock_guard lock(mutex_);

@@ -22,7 +22,9 @@ inline Quat EulerDegrees(float x, float y, float z) {
          glm::angleAxis(glm::radians(x), Vec3(1, 0, 0)) *
          glm::angleAxis(glm::radians(z), Vec3(0, 0, 1));
 }
-inline Quat EulerDegrees(Vec3 e) { return EulerDegrees(e.x, e.y, e.z); }
+inline Quat EulerDegrees(Vec3 e) {
+  return EulerDegrees(e.x, e.y, e.z);
+}
 
 inline bool IsFinite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -2,8 +2,7 @@
 
 namespace engine {
 
-bool MessageTable::Dispatch(Component& target, std::string_view name,
-                            const MessageArg& arg) const {
+bool MessageTable::Dispatch(Component& target, std::string_view name, const MessageArg& arg) const {
   for (const Entry& e : entries_)
     if (e.name == name) return e.handler(target, arg);
   return false;

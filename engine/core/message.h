@@ -43,7 +43,10 @@ template <class C>
 class MessageTable::Builder {
  public:
   Builder& Add(std::string name, void (C::*m)()) {
-    return Put(std::move(name), [m](C& c, const MessageArg&) { (c.*m)(); return true; });
+    return Put(std::move(name), [m](C& c, const MessageArg&) {
+      (c.*m)();
+      return true;
+    });
   }
   Builder& Add(std::string name, void (C::*m)(float)) {
     return Put(std::move(name), [m](C& c, const MessageArg& a) {
@@ -75,14 +78,12 @@ class MessageTable::Builder {
  private:
   template <class F>
   Builder& Put(std::string name, F f) {
-    table_.Add(std::move(name), [f](Component& c, const MessageArg& a) {
-      return f(static_cast<C&>(c), a);
-    });
+    table_.Add(std::move(name),
+               [f](Component& c, const MessageArg& a) { return f(static_cast<C&>(c), a); });
     return *this;
   }
   MessageTable table_;
 };
-
 
 template <class C>
 MessageTable::Builder<C> MessageTable::For() {

@@ -60,7 +60,8 @@ class Routine {
   // Runs one step when the awaited thing is ready; returns true once the routine has finished.
   static bool Step(Handle h);
 
-  // co_await of a nested routine: its first step runs at once, the awaiting one resumes when it ends.
+  // co_await of a nested routine: its first step runs at once, the awaiting one resumes when it
+  // ends.
   bool await_ready() const noexcept { return Done(); }
   bool await_suspend(Handle parent);
   void await_resume() const noexcept {}

@@ -5,7 +5,7 @@
 namespace engine {
 
 struct TimeState {
-  float delta = 0;           // scaled duration of this frame
+  float delta = 0;  // scaled duration of this frame
   float unscaledDelta = 0;
   float fixedDelta = 0.02f;  // physics step
   double now = 0;            // scaled seconds since start

@@ -1,10 +1,10 @@
 #pragma once
 // --trace: one JSON object per line with "frame", "t" and "event" plus the event's fields.
-#include <nlohmann/json.hpp>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
+#include <nlohmann/json.hpp>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 

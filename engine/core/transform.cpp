@@ -37,7 +37,9 @@ bool Transform::IsChildOf(const Transform& other) const {
   return false;
 }
 
-void Transform::DetachChild(Transform* child) { std::erase(children_, child); }
+void Transform::DetachChild(Transform* child) {
+  std::erase(children_, child);
+}
 
 void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
   if (parent == parent_) return;
@@ -98,7 +100,9 @@ const Mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+  return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
   Quat r = localRotation_;
@@ -124,7 +128,9 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat r) {
   SetRotation(r);
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return Vec3(LocalToWorld() * Vec4(local, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1));

@@ -22,6 +22,8 @@ float HingeJoint::Angle() const {
   return world ? world->JointAngle(*proxy_) : 0.0f;
 }
 
-bool HingeJoint::InEffect() const { return proxy_ && proxy_->constraint; }
+bool HingeJoint::InEffect() const {
+  return proxy_ && proxy_->constraint;
+}
 
 }  // namespace engine

@@ -59,7 +59,8 @@ Ray Physics::ScreenPointToRay(Vec2 screenPoint, Vec2 screenSize, const Mat4& vie
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (PhysicsWorld* world = World("IgnoreLayerCollision")) world->IgnoreLayerCollision(a, b, ignore);
+  if (PhysicsWorld* world = World("IgnoreLayerCollision"))
+    world->IgnoreLayerCollision(a, b, ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {

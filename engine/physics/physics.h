@@ -15,7 +15,9 @@ class Collider;
 
 using LayerMask = std::uint32_t;  // bit n: layer n
 constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << layer; }
+constexpr LayerMask LayerBit(int layer) {
+  return LayerMask{1} << layer;
+}
 
 enum class QueryTriggers { Collide, Ignore };
 
@@ -42,8 +44,7 @@ class Physics {
                                               LayerMask mask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::Collide);
   // The nearest hit along the ray within maxDistance.
-  static std::optional<RaycastHit> Raycast(const Ray& ray,
-                                           float maxDistance = kMaxRayDistance,
+  static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kMaxRayDistance,
                                            LayerMask mask = kAllLayers,
                                            QueryTriggers triggers = QueryTriggers::Collide);
   // screenPoint in pixels from the bottom-left corner.

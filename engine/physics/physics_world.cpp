@@ -31,7 +31,9 @@ PhysicsWorld* PhysicsWorld::Current() {
   return Runtime::HasCurrent() ? Of(Runtime::Current()) : nullptr;
 }
 
-void PhysicsWorld::StepPhysics(float step) { impl_->Step(step); }
+void PhysicsWorld::StepPhysics(float step) {
+  impl_->Step(step);
+}
 
 void PhysicsWorld::ShiftOrigin(Vec3 offset) {
   impl_->ShiftOrigin(offset);
@@ -45,7 +47,9 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
   impl_->SetGravity(gravity);
 }
 
-Vec3 PhysicsWorld::Gravity() const { return impl_->Gravity(); }
+Vec3 PhysicsWorld::Gravity() const {
+  return impl_->Gravity();
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {

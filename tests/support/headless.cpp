@@ -1,9 +1,9 @@
 #include "tests/support/headless.h"
 
 #include <random>
+#include <string>
 
 #include "engine/storage/preference_store.h"
-#include <string>
 
 namespace testing_support {
 

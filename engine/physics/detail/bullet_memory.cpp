@@ -36,8 +36,7 @@ void* Allocate(std::size_t size) {
     freeLists[sizeClass] = block->next;
     h = reinterpret_cast<Header*>(block);
   } else {
-    const std::size_t bytes =
-        sizeof(Header) + (sizeClass < kClasses ? sizeClass * kGranule : size);
+    const std::size_t bytes = sizeof(Header) + (sizeClass < kClasses ? sizeClass * kGranule : size);
     h = static_cast<Header*>(std::malloc(bytes));
     if (!h) return nullptr;
   }

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-int AxisIndex(Axis axis) { return static_cast<int>(axis); }
+int AxisIndex(Axis axis) {
+  return static_cast<int>(axis);
+}
 
 struct CapsuleDims {
   float radius;

@@ -77,9 +77,9 @@ void WorldImpl::SyncJoints() {
       jp.hasReference = false;
       continue;
     }
-    const bool rebuild = !jp.constraint || jp.a != a || jp.b != b ||
-                         jp.revisionA != a->revision || (b && jp.revisionB != b->revision) ||
-                         jp.builtAnchor != j.anchor || jp.builtAxis != j.axis;
+    const bool rebuild = !jp.constraint || jp.a != a || jp.b != b || jp.revisionA != a->revision ||
+                         (b && jp.revisionB != b->revision) || jp.builtAnchor != j.anchor ||
+                         jp.builtAxis != j.axis;
     if (jp.a != a || jp.b != b) jp.hasReference = false;
     jp.a = a;
     jp.b = b;

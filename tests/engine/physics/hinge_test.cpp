@@ -90,20 +90,19 @@ TEST_P(HingeTest, ReleasedPlankSwingsForwardAndRestsAtTheUpperLimit) {
   EXPECT_NEAR(tip.z - anchor.z, fullLength, 0.1f);
   EXPECT_NEAR(tip.y, anchor.y, 0.15f);
   // The collider grew with the scale: a ray finds it near the far end.
-  const auto hit = engine::Physics::Raycast({{0, anchor.y + 5, anchor.z + fullLength - 0.5f},
-                                             {0, -1, 0}});
+  const auto hit =
+      engine::Physics::Raycast({{0, anchor.y + 5, anchor.z + fullLength - 0.5f}, {0, -1, 0}});
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(&hit->collider->Object(), &plank);
   EXPECT_TRUE(log.Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Planks, HingeTest,
-                         ::testing::Values(PlankCase{"Full", kLength, false},
-                                           PlankCase{"Grown", 1.0f, false},
-                                           PlankCase{"GrownAndDetached", 1.0f, true},
-                                           PlankCase{"LongUnderStrongGravity", 20.0f, false,
-                                                     20.0f, 80.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Planks, HingeTest,
+    ::testing::Values(PlankCase{"Full", kLength, false}, PlankCase{"Grown", 1.0f, false},
+                      PlankCase{"GrownAndDetached", 1.0f, true},
+                      PlankCase{"LongUnderStrongGravity", 20.0f, false, 20.0f, 80.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, JointWithoutBodyLogsOnceAndDoesNothing) {
   engine::SceneObject& o = Box("Loose", {0, 0, 0}, {1, 1, 1});

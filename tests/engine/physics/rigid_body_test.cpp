@@ -100,49 +100,47 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
-    ::testing::Values(
-        BadInput{"ZeroMass",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::BoxCollider>();
-                   o.AddComponent<engine::RigidBody>().mass = 0;
-                 }},
-        BadInput{"NegativeMass",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::SphereCollider>();
-                   o.AddComponent<engine::RigidBody>().mass = -3;
-                 }},
-        BadInput{"ZeroBoxSize",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::BoxCollider>().size = {0, 1, 1};
-                   o.AddComponent<engine::RigidBody>();
-                 }},
-        BadInput{"NegativeRadius",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::SphereCollider>().radius = -1;
-                 }},
-        BadInput{"NaNStaticPosition",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::BoxCollider>();
-                   o.GetTransform().SetPosition({kNaN, 0, 0});
-                 }},
-        BadInput{"NaNBodyPosition",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::BoxCollider>();
-                   o.AddComponent<engine::RigidBody>().isKinematic = true;
-                   o.GetTransform().SetPosition({0, kNaN, 0});
-                 }},
-        BadInput{"JointWithoutBody",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::HingeJoint>();
-                 }},
-        BadInput{"JointLimitsReversed",
-                 [](engine::SceneObject& o) {
-                   o.AddComponent<engine::BoxCollider>();
-                   o.AddComponent<engine::RigidBody>();
-                   auto& hinge = o.AddComponent<engine::HingeJoint>();
-                   hinge.useLimits = true;
-                   hinge.limits = {30, -30};
-                 }}),
+    ::testing::Values(BadInput{"ZeroMass",
+                               [](engine::SceneObject& o) {
+                                 o.AddComponent<engine::BoxCollider>();
+                                 o.AddComponent<engine::RigidBody>().mass = 0;
+                               }},
+                      BadInput{"NegativeMass",
+                               [](engine::SceneObject& o) {
+                                 o.AddComponent<engine::SphereCollider>();
+                                 o.AddComponent<engine::RigidBody>().mass = -3;
+                               }},
+                      BadInput{"ZeroBoxSize",
+                               [](engine::SceneObject& o) {
+                                 o.AddComponent<engine::BoxCollider>().size = {0, 1, 1};
+                                 o.AddComponent<engine::RigidBody>();
+                               }},
+                      BadInput{"NegativeRadius",
+                               [](engine::SceneObject& o) {
+                                 o.AddComponent<engine::SphereCollider>().radius = -1;
+                               }},
+                      BadInput{"NaNStaticPosition",
+                               [](engine::SceneObject& o) {
+                                 o.AddComponent<engine::BoxCollider>();
+                                 o.GetTransform().SetPosition({kNaN, 0, 0});
+                               }},
+                      BadInput{"NaNBodyPosition",
+                               [](engine::SceneObject& o) {
+                                 o.AddComponent<engine::BoxCollider>();
+                                 o.AddComponent<engine::RigidBody>().isKinematic = true;
+                                 o.GetTransform().SetPosition({0, kNaN, 0});
+                               }},
+                      BadInput{
+                          "JointWithoutBody",
+                          [](engine::SceneObject& o) { o.AddComponent<engine::HingeJoint>(); }},
+                      BadInput{"JointLimitsReversed",
+                               [](engine::SceneObject& o) {
+                                 o.AddComponent<engine::BoxCollider>();
+                                 o.AddComponent<engine::RigidBody>();
+                                 auto& hinge = o.AddComponent<engine::HingeJoint>();
+                                 hinge.useLimits = true;
+                                 hinge.limits = {30, -30};
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

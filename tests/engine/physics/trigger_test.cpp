@@ -147,8 +147,8 @@ TEST_P(RemovalTest, RemovingOneSideDuringAnOverlapExitsTheOtherOnce) {
   Steps(2);
   ASSERT_EQ(gate.enters, 1);
   ASSERT_EQ(mover.enters, 1);
-  const bool moverGoes = GetParam() == Removal::DestroyMover ||
-                         GetParam() == Removal::DeactivateMover;
+  const bool moverGoes =
+      GetParam() == Removal::DestroyMover || GetParam() == Removal::DeactivateMover;
   switch (GetParam()) {
     case Removal::DestroyMover:
       Rt().Destroy(m);
