@@ -71,6 +71,27 @@ int CollectRows(void* out, int columns, char** values, char** /*names*/) {
   return SQLITE_OK;
 }
 
+bool FolderWritable(const fs::path& file) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  return ::access(folder.c_str(), W_OK) == 0;
+}
+
+// "file:PATH?immutable=1", with the characters a URI gives a meaning escaped.
+std::string ImmutableUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (char ch : path.string()) {
+    if (ch == '%' || ch == '?' || ch == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(ch) >> 4];
+      uri += kHex[static_cast<unsigned char>(ch) & 15];
+    } else {
+      uri += ch;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 Outcome Connect(const std::string& name, std::chrono::milliseconds busyTimeout, Connection& c,
                 std::string& why, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
   int rc = sqlite3_open_v2(name.c_str(), &c.db, flags, nullptr);
@@ -188,7 +209,16 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
     // player's values: read them, and let the writes fail into memory.
     c.Close();
     std::string readOnlyWhy;
-    if (Connect(path.string(), busyTimeout, c, readOnlyWhy, SQLITE_OPEN_READONLY) == Outcome::Ok) {
+    bool opened =
+        Connect(path.string(), busyTimeout, c, readOnlyWhy, SQLITE_OPEN_READONLY) == Outcome::Ok;
+    if (!opened && !FolderWritable(path)) {
+      // In a folder we may not write either, SQLite cannot make the WAL's index beside the file;
+      // read the file as it stands (a cleanly closed store holds everything there).
+      c.Close();
+      opened = Connect(ImmutableUri(path), busyTimeout, c, readOnlyWhy,
+                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == Outcome::Ok;
+    }
+    if (opened) {
       Log::Error("PreferenceStore: cannot write " + path.string() + " (" + why +
                  "); reading it, and keeping new values in memory");
       outcome = Outcome::Ok;
