@@ -20,7 +20,6 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec4;
 
-constexpr Vec4 kPanelColour{0.05f, 0.06f, 0.12f, 0.55f};
 constexpr Vec4 kPlayColour{0.30f, 0.78f, 0.40f, 1};
 constexpr Vec4 kBuyColour{0.95f, 0.62f, 0.18f, 1};
 constexpr Vec4 kArrowColour{1, 1, 1, 0.85f};
@@ -73,7 +72,7 @@ void BuildLevelSelectionScene(engine::Runtime& rt) {
   ui::Label(rt, "ChooseTitle", canvas, {0.5f, 1.0f}, {0, -330}, {1000, 100}, "CHOOSE A WORLD", 56,
             engine::TextAlign::Center, {0.88f, 0.91f, 0.98f, 1});
   SceneObject& namePlate =
-      ui::Panel(rt, "NamePlate", canvas, {0.5f, 1.0f}, {0, -470}, {760, 160}, kPanelColour);
+      ui::Panel(rt, "NamePlate", canvas, {0.5f, 1.0f}, {0, -470}, {760, 160}, ui::kMenuPanelColour);
   namePlate.GetComponent<engine::Image>()->sprite = RoundedSprite(760, 160);
   screen.levelNameTxt =
       &ui::Label(rt, "LevelName", namePlate, {0.5f, 0.5f}, {0, 0}, {740, 150}, "", 76);

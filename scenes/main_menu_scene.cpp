@@ -22,7 +22,6 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec4;
 
-constexpr Vec4 kPanelColour{0.05f, 0.06f, 0.12f, 0.55f};
 constexpr Vec4 kButtonColour{0.95f, 0.62f, 0.18f, 1};
 constexpr Vec4 kSoftText{0.88f, 0.91f, 0.98f, 1};
 
@@ -93,7 +92,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
             "grow the plank, cross the gap", 46, engine::TextAlign::Center, kSoftText);
 
   SceneObject& settings =
-      ui::Panel(rt, "Settings", canvas, {0.5f, 0.0f}, {0, 820}, {760, 400}, kPanelColour);
+      ui::Panel(rt, "Settings", canvas, {0.5f, 0.0f}, {0, 820}, {760, 400}, ui::kMenuPanelColour);
   settings.GetComponent<engine::Image>()->sprite = RoundedSprite(760, 400);
   menu.musicBtn =
       &ToggleRow(rt, settings, "MusicToggle", "Music", -75, menu, &MainMenuUIHandler::MusicToggle);

@@ -57,6 +57,19 @@ class LocalAdNetwork : public AdsSdk {
   // Starts a load, or joins the one in progress. The callbacks run on the network's thread.
   void Load(const char* format, const std::shared_ptr<LoadState>& state,
             std::function<void()> onLoaded, std::function<void(const AdError&)> onFailed);
+  // Load for an ad object: its OnAdLoaded or OnAdFailedToLoad, if it still exists when the answer
+  // comes.
+  template <class Ad>
+  void LoadFor(const char* format, const std::shared_ptr<LoadState>& state, std::weak_ptr<Ad> ad) {
+    Load(
+        format, state,
+        [ad] {
+          if (auto a = ad.lock(); a && a->OnAdLoaded) a->OnAdLoaded();
+        },
+        [ad](const AdError& error) {
+          if (auto a = ad.lock(); a && a->OnAdFailedToLoad) a->OnAdFailedToLoad(error);
+        });
+  }
   // Raises an event on the network's thread after `delay` seconds of the network's clock.
   void Raise(const char* format, const char* event, float delay, std::function<void()> fire);
   // The banner the stage draws: the newest one that is loaded, not hidden and not destroyed.

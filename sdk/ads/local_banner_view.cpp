@@ -20,15 +20,7 @@ void LocalBannerView::ThrowIfDestroyed(const char* what) const {
 
 void LocalBannerView::LoadAd(const AdRequest&) {
   ThrowIfDestroyed("load");
-  std::weak_ptr<LocalBannerView> self = weak_from_this();
-  network_.Load(
-      kFormat, state_,
-      [self] {
-        if (auto view = self.lock(); view && view->OnAdLoaded) view->OnAdLoaded();
-      },
-      [self](const AdError& error) {
-        if (auto view = self.lock(); view && view->OnAdFailedToLoad) view->OnAdFailedToLoad(error);
-      });
+  network_.LoadFor(kFormat, state_, weak_from_this());
 }
 
 void LocalBannerView::Show() {

@@ -16,15 +16,7 @@ void LocalInterstitialAd::LoadAd(const AdRequest&) {
     engine::Log::Error("local ad network: a destroyed interstitial cannot load");
     return;
   }
-  std::weak_ptr<LocalInterstitialAd> self = weak_from_this();
-  network_.Load(
-      kFormat, state_,
-      [self] {
-        if (auto ad = self.lock(); ad && ad->OnAdLoaded) ad->OnAdLoaded();
-      },
-      [self](const AdError& error) {
-        if (auto ad = self.lock(); ad && ad->OnAdFailedToLoad) ad->OnAdFailedToLoad(error);
-      });
+  network_.LoadFor(kFormat, state_, weak_from_this());
 }
 
 void LocalInterstitialAd::Show() {

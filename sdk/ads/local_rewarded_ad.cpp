@@ -11,15 +11,7 @@ LocalRewardedAd::LocalRewardedAd(LocalAdNetwork& network, std::string adUnitId)
     : network_(network), adUnitId_(std::move(adUnitId)) {}
 
 void LocalRewardedAd::LoadAd(const AdRequest&) {
-  std::weak_ptr<LocalRewardedAd> self = weak_from_this();
-  network_.Load(
-      kFormat, state_,
-      [self] {
-        if (auto ad = self.lock(); ad && ad->OnAdLoaded) ad->OnAdLoaded();
-      },
-      [self](const AdError& error) {
-        if (auto ad = self.lock(); ad && ad->OnAdFailedToLoad) ad->OnAdFailedToLoad(error);
-      });
+  network_.LoadFor(kFormat, state_, weak_from_this());
 }
 
 void LocalRewardedAd::Show() {
