@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils-bin
   libbullet-dev libglm-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates
-  nlohmann-json3-dev libstb-dev libpugixml-dev libcli11-dev libcpp-httplib-dev
+  nlohmann-json3-dev libstb-dev libpng-dev libpugixml-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xdg-utils
   clang libclang-rt-14-dev
 )

@@ -13,7 +13,8 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   crossbuild-essential-arm64 qemu-user
   libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libbullet-dev:arm64 libsqlite3-dev:arm64
-  libcurl4-openssl-dev:arm64 libpugixml-dev:arm64 libstb-dev:arm64 libcpp-httplib-dev:arm64
+  libcurl4-openssl-dev:arm64 libpugixml-dev:arm64 libstb-dev:arm64 libpng-dev:arm64
+  libcpp-httplib-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
 )
 missing=()

@@ -7,6 +7,8 @@
 #include <climits>
 #include <memory>
 
+#include "engine/net/png_decoder.h"
+
 namespace engine {
 namespace {
 
@@ -27,8 +29,10 @@ struct StbiFree {
 
 bool DecodeImage(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& out,
                  std::string& error) {
-  // stb_image reads many more formats; only the two we serve are let through.
-  if (!StartsWith(bytes, kPngSignature) && !StartsWith(bytes, kJpegSignature)) {
+  // PNG goes to libpng, whose limits hold whatever the compressed data claims; stb_image reads
+  // many more formats, but only JPEG is let through to it.
+  if (StartsWith(bytes, kPngSignature)) return DecodePng(bytes, maxSide, out, error);
+  if (!StartsWith(bytes, kJpegSignature)) {
     error = "image could not be decoded: not a PNG or JPEG file";
     return false;
   }
