@@ -13,7 +13,8 @@ int PrintQueuedAnalytics(const std::filesystem::path& dataDir, std::FILE* out) {
   const std::filesystem::path file = dataDir / sdk::EventQueue::kFileName;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return 0;  // nothing was ever queued here
-  auto queue = sdk::EventQueue::Open(file);
+  // Only looks: the game may be running, and a row this reader cannot decode is not ours to drop.
+  auto queue = sdk::EventQueue::OpenReadOnly(file);
   if (!queue) return 1;
   std::int64_t after = 0;
   for (;;) {

@@ -1,6 +1,6 @@
 #pragma once
 // `plankrun analytics`: prints the analytics events queued in a data folder, one JSON object per
-// line, oldest first: what the game would send to a collector.
+// line, oldest first: what the game would send to a collector. It only reads the queue.
 #include <cstdio>
 #include <filesystem>
 

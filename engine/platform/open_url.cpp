@@ -55,6 +55,10 @@ bool IsOpenableUrl(std::string_view url, std::string& why) {
     why = "empty link";
     return false;
   }
+  if (url.size() > kMaxUrlLength) {
+    why = "link longer than " + std::to_string(kMaxUrlLength) + " characters";
+    return false;
+  }
   for (char c : url) {
     const auto u = static_cast<unsigned char>(c);
     if (u < kFirstPrintable || u == kDelete) {
@@ -78,18 +82,27 @@ bool IsOpenableUrl(std::string_view url, std::string& why) {
   return true;
 }
 
+namespace {
+
+// Traced once the outcome is known; a refused over-long link is shown by its start only.
+bool TraceOutcome(std::string_view url, bool allowed, bool opened) {
+  Trace::Event("open_url",
+               {{"url", url.substr(0, kMaxUrlLength)}, {"allowed", allowed}, {"opened", opened}});
+  return opened;
+}
+
+}  // namespace
+
 bool OpenUrl(std::string_view url) {
   std::string why;
-  const bool allowed = IsOpenableUrl(url, why);
-  Trace::Event("open_url", {{"url", url}, {"allowed", allowed}});
-  if (!allowed) {
-    Log::Error("OpenUrl refused (" + why + "): " + std::string(url));
-    return false;
+  if (!IsOpenableUrl(url, why)) {
+    Log::Error("OpenUrl refused (" + why + "): " + std::string(url.substr(0, kMaxUrlLength)));
+    return TraceOutcome(url, false, false);
   }
   LauncherSettings& s = Settings();
   if (s.headless) {
     Log::Info("OpenUrl (headless): " + std::string(url));
-    return true;
+    return TraceOutcome(url, true, true);
   }
   std::string program;
   {
@@ -102,10 +115,10 @@ bool OpenUrl(std::string_view url) {
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
     Log::Error("OpenUrl could not start " + program + ": " + std::strerror(rc));
-    return false;
+    return TraceOutcome(url, true, false);
   }
   ReapLater(pid);
-  return true;
+  return TraceOutcome(url, true, true);
 }
 
 void SetOpenUrlHeadless(bool headless) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -25,6 +26,7 @@ constexpr const char* kSelect =
     "SELECT seq, session, time_ms, kind, body FROM events WHERE seq > ?1 ORDER BY seq LIMIT ?2";
 constexpr const char* kDeleteOne = "DELETE FROM events WHERE seq = ?1";
 constexpr const char* kDeleteThrough = "DELETE FROM events WHERE seq <= ?1";
+constexpr const char* kCountBetween = "SELECT count(*) FROM events WHERE seq BETWEEN ?1 AND ?2";
 constexpr const char* kForgetDropped =
     "UPDATE counters SET value = max(0, value - ?1) WHERE name = 'dropped'";
 
@@ -69,10 +71,11 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 
 }  // namespace
 
-std::unique_ptr<EventQueue> EventQueue::Connect(const std::string& name, std::size_t cap) {
+std::unique_ptr<EventQueue> EventQueue::Connect(const std::string& name, std::size_t cap,
+                                                bool readOnly) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(
-      name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(name.c_str(), &db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     engine::Log::Error("analytics queue: cannot open " + name + ": " +
                        (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -80,7 +83,13 @@ std::unique_ptr<EventQueue> EventQueue::Connect(const std::string& name, std::si
     return nullptr;
   }
   sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeout.count()));
-  std::unique_ptr<EventQueue> queue(new EventQueue(db, cap));
+  std::unique_ptr<EventQueue> queue(new EventQueue(db, cap, readOnly));
+  if (readOnly) {
+    // Both tables must be there; a file that is no queue is refused rather than read as empty.
+    Statement events(db, "SELECT count(*) FROM events");
+    Statement counters(db, "SELECT value FROM counters");
+    return events && counters ? std::move(queue) : nullptr;
+  }
   // WAL lets the uploader read while the game appends; FULL makes each commit survive a crash.
   if (!queue->Exec("PRAGMA journal_mode=WAL") || !queue->Exec("PRAGMA synchronous=FULL") ||
       !queue->Exec(kSchema))
@@ -101,6 +110,10 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& file, 
 
 std::unique_ptr<EventQueue> EventQueue::OpenInMemory(std::size_t cap) {
   return Connect(":memory:", cap);
+}
+
+std::unique_ptr<EventQueue> EventQueue::OpenReadOnly(const std::filesystem::path& file) {
+  return Connect(file.string(), kDefaultCap, true);
 }
 
 EventQueue::~EventQueue() {
@@ -167,6 +180,10 @@ std::vector<AnalyticsEvent> EventQueue::Peek(std::size_t max, std::int64_t after
     }
   }
   for (std::int64_t seq : broken) {
+    if (readOnly_) {
+      engine::Log::Error("analytics queue: skipping unreadable event " + std::to_string(seq));
+      continue;
+    }
     engine::Log::Error("analytics queue: dropping unreadable event " + std::to_string(seq));
     Statement del(db_, kDeleteOne);
     del.Bind(1, seq);
@@ -175,18 +192,43 @@ std::vector<AnalyticsEvent> EventQueue::Peek(std::size_t max, std::int64_t after
   return events;
 }
 
-bool EventQueue::RemoveThrough(std::int64_t lastSeq, std::int64_t reportedDropped) {
+bool EventQueue::RemoveBatch(const std::vector<AnalyticsEvent>& batch,
+                             std::int64_t reportedDropped) {
+  if (batch.empty()) return ForgetDropped(reportedDropped);
   if (!Exec("BEGIN IMMEDIATE")) return false;
   bool ok = false;
   {
+    // The batch was every row between its ends when it was read; those missing now were trimmed
+    // by the cap after that, and counted as dropped although the collector has them.
+    Statement present(db_, kCountBetween);
+    present.Bind(1, batch.front().seq);
+    present.Bind(2, batch.back().seq);
+    ok = present && sqlite3_step(present.get()) == SQLITE_ROW;
+    const std::int64_t trimmed =
+        ok ? static_cast<std::int64_t>(batch.size()) - sqlite3_column_int64(present.get(), 0) : 0;
     Statement del(db_, kDeleteThrough);
-    del.Bind(1, lastSeq);
-    ok = del.Run();
-    if (ok && reportedDropped > 0) {
+    del.Bind(1, batch.back().seq);
+    ok = ok && del.Run();
+    if (ok && reportedDropped + trimmed > 0) {
       Statement forget(db_, kForgetDropped);
-      forget.Bind(1, reportedDropped);
+      forget.Bind(1, reportedDropped + std::max<std::int64_t>(trimmed, 0));
       ok = forget.Run();
     }
+  }
+  if (ok && Exec("COMMIT")) return true;
+  Exec("ROLLBACK");
+  return false;
+}
+
+bool EventQueue::DropRefused(std::int64_t seq) {
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  bool ok = false;
+  {
+    Statement del(db_, kDeleteOne);
+    del.Bind(1, seq);
+    Statement add(db_, kAddDropped);
+    add.Bind(1, std::int64_t{1});
+    ok = del.Run() && sqlite3_changes(db_) == 1 && add.Run();
   }
   if (ok && Exec("COMMIT")) return true;
   Exec("ROLLBACK");

@@ -29,6 +29,9 @@ class EventQueue {
   static std::unique_ptr<EventQueue> Open(const std::filesystem::path& file,
                                           std::size_t cap = kDefaultCap);
   static std::unique_ptr<EventQueue> OpenInMemory(std::size_t cap = kDefaultCap);
+  // Opens an existing queue only to read it: nothing is created, changed or deleted. Null, with
+  // an error line, when `file` is not a queue.
+  static std::unique_ptr<EventQueue> OpenReadOnly(const std::filesystem::path& file);
 
   ~EventQueue();
   EventQueue(const EventQueue&) = delete;
@@ -39,11 +42,14 @@ class EventQueue {
   bool Append(std::string_view session, std::int64_t timeMs, std::string_view kind,
               std::string_view body);
   // Up to `max` events after `afterSeq`, oldest first. Rows that do not decode are deleted and
-  // logged: left in place they would block the queue for ever.
+  // logged: left in place they would block the queue for ever (a read-only queue skips them).
   std::vector<AnalyticsEvent> Peek(std::size_t max, std::int64_t afterSeq = 0);
-  // Deletes every event up to and including `lastSeq` and takes `reportedDropped` off the
-  // dropped count, in one transaction: an accepted batch is never half forgotten.
-  bool RemoveThrough(std::int64_t lastSeq, std::int64_t reportedDropped = 0);
+  // Deletes an accepted batch (events as Peek returned them) and takes `reportedDropped` off the
+  // dropped count, in one transaction: an accepted batch is never half forgotten. Events of the
+  // batch that the cap trimmed while it was in flight were delivered, so they are taken off too.
+  bool RemoveBatch(const std::vector<AnalyticsEvent>& batch, std::int64_t reportedDropped = 0);
+  // Deletes one event the collector will never take and counts it as dropped.
+  bool DropRefused(std::int64_t seq);
   std::size_t Count();
   // Events dropped by the cap and not yet reported.
   std::int64_t Dropped();
@@ -51,13 +57,16 @@ class EventQueue {
   bool ForgetDropped(std::int64_t reported);
 
  private:
-  EventQueue(sqlite3* db, std::size_t cap) : db_(db), cap_(cap) {}
-  static std::unique_ptr<EventQueue> Connect(const std::string& name, std::size_t cap);
+  EventQueue(sqlite3* db, std::size_t cap, bool readOnly)
+      : db_(db), cap_(cap), readOnly_(readOnly) {}
+  static std::unique_ptr<EventQueue> Connect(const std::string& name, std::size_t cap,
+                                             bool readOnly = false);
   bool Exec(const char* sql);
   std::int64_t QueryInt(const char* sql);
 
   sqlite3* db_;
   std::size_t cap_;
+  bool readOnly_;
 };
 
 }  // namespace sdk

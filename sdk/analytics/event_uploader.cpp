@@ -1,5 +1,7 @@
 #include "sdk/analytics/event_uploader.h"
 
+#include <algorithm>
+
 #include "sdk/analytics/collector_answer.h"
 #include "sdk/analytics/event_queue.h"
 #include "sdk/analytics/retry_backoff.h"
@@ -71,6 +73,10 @@ void EventUploader::Run() {
     return;
   }
   RetryBackoff backoff(settings_.firstRetry, settings_.maxRetry);
+  // Shrinks while the collector refuses what a batch holds, so the refused events end up alone;
+  // each accepted batch lets it grow back.
+  std::size_t batchSize = std::max<std::size_t>(settings_.batchSize, 1);
+  bool holding = false;  // the hold has been reported since the last accepted batch
   for (;;) {
     {
       std::lock_guard lock(mutex_);
@@ -78,28 +84,50 @@ void EventUploader::Run() {
       woken_ = false;  // whatever was queued before this point is in the Peek below
     }
     const std::int64_t dropped = queue->Dropped();
-    std::vector<AnalyticsEvent> events = queue->Peek(settings_.batchSize);
+    std::vector<AnalyticsEvent> events = queue->Peek(batchSize);
     if (events.empty()) {
       if (!WaitFor(kIdleWait, true)) return;
       continue;
     }
     const engine::HttpResult answer = http_.Post(url_, BatchBody(events, dropped), kContentType);
     if (http_.Aborted()) return;
-    const AnswerAction action = ActionFor(answer);
-    if (action == AnswerAction::Retry) {
-      const auto wait = backoff.Next();
-      Report(engine::LogLevel::Info, "analytics: upload of " + std::to_string(events.size()) +
-                                         " events failed (" + answer.error + "); retrying in " +
-                                         std::to_string(wait.count()) + " ms");
-      if (!WaitFor(wait, false)) return;
-      continue;
+    switch (ActionFor(answer)) {
+      case AnswerAction::Retry: {
+        const auto wait = backoff.Next();
+        Report(engine::LogLevel::Info, "analytics: upload of " + std::to_string(events.size()) +
+                                           " events failed (" + answer.error + "); retrying in " +
+                                           std::to_string(wait.count()) + " ms");
+        if (!WaitFor(wait, false)) return;
+        break;
+      }
+      case AnswerAction::Hold: {
+        const auto wait = backoff.Longest();
+        if (!holding)
+          Report(engine::LogLevel::Error, "analytics: the collector refuses uploads (" +
+                                              answer.error +
+                                              "); events stay queued and are offered again every " +
+                                              std::to_string(wait.count()) + " ms or so");
+        holding = true;
+        if (!WaitFor(wait, false)) return;
+        break;
+      }
+      case AnswerAction::Split:
+        if (events.size() > 1) {
+          batchSize = (events.size() + 1) / 2;
+          break;
+        }
+        Report(engine::LogLevel::Error, "analytics: the collector refused event " +
+                                            std::to_string(events.front().seq) + " (" +
+                                            answer.error + "); it is dropped");
+        queue->DropRefused(events.front().seq);
+        break;
+      case AnswerAction::Delete:
+        backoff.Reset();
+        holding = false;
+        queue->RemoveBatch(events, dropped);
+        batchSize = std::min(batchSize * 2, std::max<std::size_t>(settings_.batchSize, 1));
+        break;
     }
-    if (action == AnswerAction::Drop)
-      Report(engine::LogLevel::Error, "analytics: the collector refused " +
-                                          std::to_string(events.size()) + " events (" +
-                                          answer.error + "); they are dropped");
-    backoff.Reset();
-    queue->RemoveThrough(events.back().seq, dropped);
   }
 }
 

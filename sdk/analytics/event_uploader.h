@@ -1,7 +1,9 @@
 #pragma once
 // The uploader thread: posts the queue's oldest events as a JSON array, deletes them once the
-// collector answers 2xx, and waits with back-off after a failure. It has its own connection to
-// the queue file, so the game's appends never wait for the network.
+// collector answers 2xx, and waits with back-off after a failure. A batch the collector refuses
+// (400, 413, 422) is sent again in halves until only the refused events, alone, are dropped; other
+// refusals keep everything. It has its own connection to the queue file, so the game's appends
+// never wait for the network.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/trace.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -89,6 +90,42 @@ TEST_F(OpenUrlTest, AMissingLauncherIsAnErrorNotACrash) {
   engine::SetUrlLauncher((TempDir() / "no-such-launcher").string());
   EXPECT_FALSE(engine::OpenUrl("https://x.test/"));
   EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+void KeepTrace(void* user, const nlohmann::json& line) {
+  if (line["event"] == "open_url") static_cast<std::vector<nlohmann::json>*>(user)->push_back(line);
+}
+
+// The trace says what really happened: a link too long for any launcher is refused up front, and
+// a launcher that does not start is not reported as opened.
+TEST_F(OpenUrlTest, TheTraceSaysWhetherTheLinkWasOpened) {
+  const std::string longest = "https://x.test/" + std::string(engine::kMaxUrlLength - 15, 'a');
+  struct Case {
+    std::string url;
+    bool launcherExists;
+    bool allowed, opened;
+  };
+  const Case cases[] = {
+      {longest, true, true, true},
+      {longest + "a", true, false, false},
+      {"https://x.test/" + std::string(600'000, 'a'), true, false, false},
+      {"https://x.test/", false, true, false},
+  };
+  std::vector<nlohmann::json> lines;
+  engine::Trace::SetListener(&KeepTrace, &lines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url.size());
+    lines.clear();
+    engine::SetUrlLauncher(c.launcherExists ? launcher.string()
+                                            : (TempDir() / "no-such-launcher").string());
+    EXPECT_EQ(engine::OpenUrl(c.url), c.opened);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["allowed"], c.allowed);
+    EXPECT_EQ(lines[0]["opened"], c.opened);
+    EXPECT_LE(lines[0]["url"].get<std::string>().size(), engine::kMaxUrlLength);
+  }
+  engine::Trace::SetListener(nullptr, nullptr);
+  EXPECT_EQ(WaitForRecord(), "1\n" + longest + "\n");
 }
 
 }  // namespace

@@ -11,13 +11,21 @@ constexpr std::chrono::milliseconds kPoll{5};
 
 }  // namespace
 
-Collector::Collector(std::deque<int> statuses) : statuses_(std::move(statuses)) {
+Collector::Collector(Answer answer) : Collector({}, std::move(answer)) {}
+
+Collector::Collector(std::deque<int> statuses, Answer answer)
+    : statuses_(std::move(statuses)), answer_(std::move(answer)) {
   server_.Http().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+    const nlohmann::json batch = nlohmann::json::parse(req.body, nullptr, false);
+    // Outside the lock: an answer may wait for the test to act while the post is in flight.
+    const int answered = answer_ ? answer_(batch) : 0;
     std::lock_guard lock(mutex_);
-    batches_.push_back(nlohmann::json::parse(req.body, nullptr, false));
+    batches_.push_back(batch);
     contentTypes_.push_back(req.get_header_value("Content-Type"));
     res.status = 200;
-    if (!statuses_.empty()) {
+    if (answered != 0) {
+      res.status = answered;
+    } else if (!statuses_.empty()) {
       res.status = statuses_.front();
       statuses_.pop_front();
     }

@@ -34,7 +34,7 @@ TEST_F(EventQueueTest, PastTheCapTheOldestGoAndAreCounted) {
   ASSERT_TRUE(queue->Append("s", 9, kDesignKind, "{}"));
   ASSERT_TRUE(queue->ForgetDropped(3));
   EXPECT_EQ(queue->Dropped(), 1);
-  ASSERT_TRUE(queue->RemoveThrough(events.back().seq));
+  ASSERT_TRUE(queue->RemoveBatch(events));
   EXPECT_EQ(queue->Count(), 1u);
 }
 
@@ -51,6 +51,19 @@ TEST_F(EventQueueTest, RowsThatDoNotDecodeAreDroppedWithAnErrorAndDoNotBlockTheR
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
+
+  // A reader that only looks skips them and leaves every row where it was.
+  {
+    auto reader = EventQueue::OpenReadOnly(File());
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->Peek(10).size(), 1u);
+    EXPECT_EQ(reader->Count(), 4u);
+    EXPECT_EQ(log.Errors().size(), 3u);
+    log.Clear();
+  }
+  EXPECT_FALSE(EventQueue::OpenReadOnly(TempDir() / "none.db"));
+  EXPECT_FALSE(std::filesystem::exists(TempDir() / "none.db"));
+  log.Clear();
 
   auto queue = EventQueue::Open(File());
   const auto events = queue->Peek(10);

@@ -17,11 +17,13 @@ TEST(UploadRules, AnswersDecideTheBatch) {
   const Case cases[] = {
       {true, 0, AnswerAction::Retry},     {false, 200, AnswerAction::Delete},
       {false, 204, AnswerAction::Delete}, {false, 299, AnswerAction::Delete},
-      {false, 301, AnswerAction::Retry},  {false, 400, AnswerAction::Drop},
-      {false, 404, AnswerAction::Drop},   {false, 408, AnswerAction::Retry},
-      {false, 413, AnswerAction::Drop},   {false, 429, AnswerAction::Retry},
-      {false, 499, AnswerAction::Drop},   {false, 500, AnswerAction::Retry},
-      {false, 503, AnswerAction::Retry},  {false, 100, AnswerAction::Retry},
+      {false, 301, AnswerAction::Retry},  {false, 400, AnswerAction::Split},
+      {false, 413, AnswerAction::Split},  {false, 422, AnswerAction::Split},
+      {false, 401, AnswerAction::Hold},   {false, 403, AnswerAction::Hold},
+      {false, 404, AnswerAction::Hold},   {false, 499, AnswerAction::Hold},
+      {false, 408, AnswerAction::Retry},  {false, 429, AnswerAction::Retry},
+      {false, 500, AnswerAction::Retry},  {false, 503, AnswerAction::Retry},
+      {false, 100, AnswerAction::Retry},
   };
   for (const Case& c : cases) {
     engine::HttpResult r;
@@ -46,7 +48,15 @@ TEST(UploadRules, BackOffDoublesWithJitterUpToItsCeilingAndResets) {
   for (int i = 0; i < 100; ++i) backoff.Next();  // no overflow after many failures
   EXPECT_LE(backoff.Next().count(), 1000);
   backoff.Reset();
-  EXPECT_LE(backoff.Next().count(), 100);
+  const auto first = backoff.Next();
+  EXPECT_LE(first.count(), 100);
+  backoff.Reset();
+  EXPECT_EQ(backoff.Next(), first) << "one client's waits repeat after a reset";
+
+  // A refusal only the other side can mend waits the longest at once, and stays there.
+  backoff.Reset();
+  EXPECT_GE(backoff.Longest().count(), 500);
+  EXPECT_GE(backoff.Next().count(), 500);
 }
 
 TEST(UploadRules, OnlyHttpAndHttpsCollectors) {

@@ -2,6 +2,10 @@
 // and a collector that never answers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "engine/core/log.h"
 #include "sdk/analytics/durable_analytics.h"
 #include "sdk/analytics/event_queue.h"
@@ -114,19 +118,123 @@ TEST_F(UploaderTest, ARefusedConnectionKeepsTheEventsAndRetries) {
   EXPECT_EQ(Queued(), 2u);
 }
 
-TEST_F(UploaderTest, ABatchTheCollectorRefusesIsDroppedWithAnErrorAndTheNextOneGoes) {
-  Collector collector({400});
-  auto analytics = Make(collector.Url(), 2);
-  Send(*analytics, 3);
+TEST_F(UploaderTest, OnlyTheEventsTheCollectorRefusesAloneAreDroppedAndReported) {
+  for (int status : {400, 413, 422}) {
+    SCOPED_TRACE(status);
+    // Any batch holding score 5 or 7 is refused as a whole.
+    auto refuses = [status](const nlohmann::json& batch) {
+      for (int s : Scores(batch))
+        if (s == 5 || s == 7) return status;
+      return 200;
+    };
+    Collector collector(refuses);
+    auto analytics = Make(collector.Url(), 4);
+    Send(*analytics, 10);
+    analytics->Initialize();
+    ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
+    analytics.reset();
+
+    std::vector<int> delivered;
+    std::int64_t reported = 0;
+    for (const auto& b : collector.Batches()) {
+      if (refuses(b) != 200) continue;
+      for (int s : Scores(b)) delivered.push_back(s);
+      for (const auto& e : b)
+        if (e["kind"] == "dropped") reported += e["count"].get<std::int64_t>();
+    }
+    EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2, 3, 4, 6, 8, 9}));
+    EXPECT_EQ(reported, 2);
+    EXPECT_EQ(EventQueue::Open(dir_ / EventQueue::kFileName)->Dropped(), 0);
+    EXPECT_EQ(log.Errors().size(), 2u);
+    log.Clear();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+}
+
+TEST_F(UploaderTest, AWrongAddressOrKeyKeepsEverythingAndSaysSoOnce) {
+  for (int status : {401, 403, 404}) {
+    SCOPED_TRACE(status);
+    Collector collector({status, status, status});
+    auto analytics = Make(collector.Url());
+    Send(*analytics, 3);
+    analytics->Initialize();
+    ASSERT_TRUE(collector.WaitForPosts(4));
+    ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
+    analytics.reset();
+    for (const auto& b : collector.Batches()) EXPECT_EQ(Scores(b), (std::vector<int>{0, 1, 2}));
+    const auto errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    // It waits the longest at once: the ceiling's upper half.
+    const auto at = errors[0].find("every ");
+    ASSERT_NE(at, std::string::npos) << errors[0];
+    EXPECT_GE(std::stoi(errors[0].substr(at + 6)), 20) << errors[0];
+    log.Clear();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+}
+
+TEST_F(UploaderTest, ASuccessStartsTheBackOffAgain) {
+  Collector collector({500, 200, 500});
+  auto analytics = Make(collector.Url());
+  Send(*analytics, 1);
   analytics->Initialize();
   ASSERT_TRUE(collector.WaitForPosts(2));
   ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
+  Send(*analytics, 1, 1);
+  ASSERT_TRUE(collector.WaitForPosts(4));
+  std::vector<int> waits;
+  for (const auto& line : log.Lines())
+    if (const auto at = line.find("retrying in "); at != std::string::npos)
+      waits.push_back(std::stoi(line.substr(at + 12)));
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(waits[1], waits[0]);
+}
+
+TEST_F(UploaderTest, TurningSubmissionOffStopsTheUploaderUntilItIsTurnedOn) {
+  Collector collector;
+  auto analytics = Make(collector.Url());
+  analytics->Initialize();
+  Send(*analytics, 1);
+  ASSERT_TRUE(collector.WaitForPosts(1));
+  ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
+  analytics->SetEnabledEventSubmission(false);
+  EXPECT_FALSE(analytics->Uploading());
+  Send(*analytics, 1, 1);
+  std::this_thread::sleep_for(milliseconds(100));  // long enough for a running uploader to post
+  EXPECT_EQ(collector.Batches().size(), 1u);
+  EXPECT_EQ(Queued(), 1u);
+  analytics->SetEnabledEventSubmission(true);
+  ASSERT_TRUE(collector.WaitForPosts(2));
+  EXPECT_EQ(Scores(collector.Batches()[1]), std::vector<int>{1});
+}
+
+TEST_F(UploaderTest, EventsTheCapTrimsFromABatchInFlightAreNotReportedDropped) {
+  std::promise<void> arrived;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> first{true};
+  Collector collector([&](const nlohmann::json&) {
+    if (first.exchange(false)) {
+      arrived.set_value();
+      released.wait();
+    }
+    return 200;
+  });
+  auto analytics = Make(collector.Url(), 100, 4);
+  Send(*analytics, 4);
+  analytics->Initialize();
+  arrived.get_future().wait();
+  Send(*analytics, 2, 4);  // trims 0 and 1, which the collector is taking right now
+  release.set_value();
+  ASSERT_TRUE(collector.WaitForPosts(2));
+  ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
   const auto batches = collector.Batches();
-  ASSERT_EQ(batches.size(), 2u);
-  EXPECT_EQ(Scores(batches[0]), (std::vector<int>{0, 1}));
-  EXPECT_EQ(Scores(batches[1]), (std::vector<int>{2}));
-  ASSERT_EQ(log.Errors().size(), 1u);
-  EXPECT_NE(log.Errors()[0].find("refused 2 events"), std::string::npos);
+  EXPECT_EQ(Scores(batches[0]), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(batches[1].size(), 2u);
+  EXPECT_EQ(Scores(batches[1]), (std::vector<int>{4, 5})) << "no dropped entry: all were sent";
+  EXPECT_EQ(EventQueue::Open(dir_ / EventQueue::kFileName)->Dropped(), 0);
 }
 
 TEST_F(UploaderTest, TheNextBatchReportsWhatTheCapDropped) {
