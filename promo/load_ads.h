@@ -47,6 +47,10 @@ class LoadAds : public Singleton<LoadAds> {
 
  private:
   void OnCatalogue(AdInfoRoot response, bool success);
+  // Leaves out what passes the catalogue limits of PromoUtils, with a line for each.
+  void KeepWithinLimits();
+  // Whether pictures of `bytes` more still fit the decoded total; if not, the rest is left out.
+  bool Fits(std::size_t bytes);
   void DownloadImages();
   void OnBubble(engine::SpritePtr sprite);
   void OnGame(engine::SpritePtr sprite);
@@ -56,6 +60,7 @@ class LoadAds : public Singleton<LoadAds> {
 
   bool loaded = false;
   engine::SpritePtr bubbleSprite;  // the current record's bubble picture, until its game one comes
+  std::size_t decodedBytes = 0;    // the pictures of the finished records
 };
 
 }  // namespace plankrun

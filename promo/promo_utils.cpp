@@ -50,6 +50,18 @@ engine::PixelRect PromoUtils::LowerLeftRect(int textureWidth, int textureHeight,
           static_cast<float>(h)};
 }
 
+std::string PromoUtils::CutToCharacters(std::string text, std::size_t max) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == max) {
+      text.resize(i);
+      break;
+    }
+  }
+  return text;
+}
+
 std::string PromoUtils::DecodeUtf8(std::span<const std::uint8_t> bytes) {
   static constexpr const char* kReplacement = "\xEF\xBF\xBD";
   std::string out;

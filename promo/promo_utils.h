@@ -15,6 +15,7 @@
 #include "engine/net/http_request.h"
 #include "engine/net/http_settings.h"
 #include "engine/net/json_reader.h"
+#include "engine/platform/open_url.h"
 #include "engine/ui/sprite.h"
 
 namespace plankrun {
@@ -31,6 +32,13 @@ class PromoUtils {
   static constexpr std::size_t kMaxCatalogueBytes = 1024u * 1024u;
   static constexpr std::size_t kMaxImageBytes = 8u * 1024u * 1024u;
   static constexpr int kMaxImageSide = 2048;
+  // What a catalogue may make the game keep: records past the first kMaxRecords, and pictures
+  // past kMaxDecodedBytes decoded in all, are left out; names are cut to kMaxNameLength
+  // characters, and a record with an address longer than kMaxLinkLength is left out.
+  static constexpr std::size_t kMaxRecords = 16;
+  static constexpr std::size_t kMaxDecodedBytes = 64u * 1024u * 1024u;
+  static constexpr std::size_t kMaxNameLength = 64;
+  static constexpr std::size_t kMaxLinkLength = engine::kMaxUrlLength;
   static constexpr std::chrono::milliseconds kConnectTimeout{5'000};
   static constexpr std::chrono::milliseconds kTotalTimeout{20'000};
 
@@ -55,6 +63,8 @@ class PromoUtils {
   // positive. Rows count from the top, so the lower-left corner sits at y = height - h.
   static engine::PixelRect LowerLeftRect(int textureWidth, int textureHeight, int width,
                                          int height);
+  // `text` (valid UTF-8) cut to at most `max` characters, never inside one.
+  static std::string CutToCharacters(std::string text, std::size_t max);
   // The body as text, each invalid UTF-8 sequence replaced by U+FFFD.
   static std::string DecodeUtf8(std::span<const std::uint8_t> bytes);
 

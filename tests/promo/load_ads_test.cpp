@@ -192,6 +192,57 @@ TEST_F(LoadAdsTest, SizeLimitsFailLikeAFailedRequest) {
   EXPECT_EQ(Requests().back(), "/heavy-bubble.png");
 }
 
+TEST_F(LoadAdsTest, APictureOfEightMebibytesIsTheLargestTaken) {
+  constexpr std::size_t kEightMiB = 8u << 20;  // written out: raising the limit must fail here
+  const std::string png = net_test::EncodePng(16, 16);
+  overrides["/exact-bubble.png"] = png + std::string(kEightMiB - png.size(), '\0');
+  overrides["/over-bubble.png"] = png + std::string(kEightMiB + 1 - png.size(), '\0');
+  for (const auto& [name, taken] : {std::pair{"exact", true}, std::pair{"over", false}}) {
+    SCOPED_TRACE(name);
+    Catalogue({Record(name, Base())});
+    LoadAds& ads = Build(server.Url("/catalogue.json"));
+    Settle(ads);
+    EXPECT_EQ(ads.adRoot.size(), taken ? 1u : 0u);
+    Rt().DestroyImmediate(ads.Object());
+  }
+}
+
+TEST_F(LoadAdsTest, TheCatalogueKeepsSixteenRecordsOfSaneNamesAndLinks) {
+  std::vector<std::string> records;
+  const std::string longName(700, 'n');
+  records.push_back(Record(longName, Base()));
+  records.push_back(R"({"GameName":"far","GameUrl":"https://x.test/)" + std::string(3000, 'a') +
+                    R"("})");
+  for (int i = 0; i < 19; ++i) records.push_back(Record("r" + std::to_string(i), Base()));
+  Catalogue(records);
+  LoadAds& ads = Build(server.Url("/catalogue.json"));
+  Settle(ads);
+  ASSERT_EQ(ads.adRoot.size(), 16u);
+  EXPECT_EQ(ads.adRoot[0].GameName, longName.substr(0, 64));
+  EXPECT_EQ(ads.adRoot[1].GameName, "r0");
+  EXPECT_EQ(ads.adRoot[15].GameName, "r14");
+  EXPECT_TRUE(Bubble(ads).ActiveSelf());
+  EXPECT_EQ(Requests().size(), 1u + 16u * 2u);
+  EXPECT_TRUE(log.Contains("record 1 left out: an address is longer than 2048 characters"));
+  EXPECT_TRUE(log.Contains("4 records past the first 16 left out"));
+  EXPECT_EQ(plankrun::PromoUtils::CutToCharacters("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
+}
+
+TEST_F(LoadAdsTest, PicturesPastSixtyFourMebibytesDecodedAreLeftOut) {
+  // Two records of two 2048 x 2048 pictures are 64 MiB decoded: the third does not fit.
+  const std::string big = net_test::EncodePng(2048, 2048);
+  for (const char* path : {"/a-bubble.png", "/a-game.png", "/b-bubble.png", "/b-game.png",
+                           "/c-bubble.png", "/c-game.png"})
+    overrides[path] = big;
+  Catalogue({Record("a", Base()), Record("b", Base()), Record("c", Base())});
+  LoadAds& ads = Build(server.Url("/catalogue.json"));
+  Settle(ads);
+  EXPECT_EQ(ads.adRoot.size(), 2u);
+  EXPECT_TRUE(Bubble(ads).ActiveSelf()) << "what fits is shown";
+  EXPECT_EQ(Requests().back(), "/c-bubble.png");
+  EXPECT_TRUE(log.Contains("records 2 to 2 left out: their pictures would pass 64 MiB decoded"));
+}
+
 TEST_F(LoadAdsTest, AServerThatNeverAnswersTimesOut) {
   net_test::RawServer silent;  // accepts the connection, says nothing
   plankrun::SetPromoCatalogueUrl(silent.Url("/catalogue.json"));
