@@ -123,6 +123,23 @@ void BM_BuildOverlayAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildOverlayAfterChange);
 
+// The floating bubble: a label with a long name moving every frame, so the list is rebuilt each
+// time; the label carries its glyphs rather than working them out again.
+void BM_BuildOverlayWithMovingLabel(benchmark::State& state) {
+  Screen60 s;
+  TextLabel& label = *s.labels[1];
+  label.SetText(std::string(64, 'W'));
+  auto* rt = label.Object().GetTransformAs<RectTransform>();
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 100 ? 0 : x + 1;
+    rt->SetAnchoredPosition({x, 0});
+    benchmark::DoNotOptimize(s.ui->BuildOverlay(kWidth, kHeight).vertices.size());
+  }
+  state.counters["glyph_emits"] = static_cast<double>(label.GlyphEmitCount());
+}
+BENCHMARK(BM_BuildOverlayWithMovingLabel);
+
 // A score label changing its text every frame: layout plus rebuild.
 void BM_BuildOverlayAfterTextChange(benchmark::State& state) {
   Screen60 s;

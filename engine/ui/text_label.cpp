@@ -86,7 +86,24 @@ void TextLabel::Emit(UiMesh& mesh) const {
   const RectTransform* rt = Rect();
   if (!rt || !laidOut_) return;
   const RectF r = rt->Rect();
-  const Mat4& toWorld = rt->LocalToWorld();
+  // Everything the quads depend on but the transform; the atlas's UV scale changes as it grows.
+  std::uint64_t key = MixKey(VisualKey(), laidOutKey_);
+  key = MixKey(MixKey(MixKey(MixKey(key, r.x), r.y), r.width), r.height);
+  key = MixKey(key, mesh.Atlas().Uv(1, 1).y);
+  if (!hasLocalGlyphs_ || key != localGlyphsKey_) {
+    localGlyphs_.clear();
+    UiMesh local(localGlyphs_, mesh.Atlas());
+    EmitGlyphs(local);
+    localGlyphsKey_ = key;
+    hasLocalGlyphs_ = true;
+    ++glyphEmitCount_;
+  }
+  mesh.Vertices(rt->LocalToWorld(), localGlyphs_);
+}
+
+void TextLabel::EmitGlyphs(UiMesh& mesh) const {
+  const RectF r = Rect()->Rect();
+  const Mat4 toWorld(1.0f);
   float blockTop = r.y + r.height;  // local y of the text block's top
   if (verticalAlignment == VerticalAlign::Middle)
     blockTop -= (r.height - layout_.height) * 0.5f;

@@ -37,13 +37,27 @@ void UiMesh::Quad(const Mat4& toWorld, Vec2 min, Vec2 max, Vec2 uvTopLeft, Vec2 
     v.u = uvs[i].x;
     v.v = uvs[i].y;
     vertices_.push_back(v);
-    if (empty_) {
-      min_ = max_ = Vec2(p);
-      empty_ = false;
-    } else {
-      min_ = glm::min(min_, Vec2(p));
-      max_ = glm::max(max_, Vec2(p));
-    }
+    Grow(Vec2(p));
+  }
+}
+
+void UiMesh::Vertices(const Mat4& toWorld, const std::vector<OverlayVertex>& local) {
+  for (OverlayVertex v : local) {
+    const Vec4 p = toWorld * Vec4(v.x, v.y, 0, 1);
+    v.x = p.x;
+    v.y = p.y;
+    vertices_.push_back(v);
+    Grow(Vec2(p));
+  }
+}
+
+void UiMesh::Grow(Vec2 p) {
+  if (empty_) {
+    min_ = max_ = p;
+    empty_ = false;
+  } else {
+    min_ = glm::min(min_, p);
+    max_ = glm::max(max_, p);
   }
 }
 

@@ -21,6 +21,10 @@ class UiMesh {
   void Quad(const Mat4& toWorld, Vec2 min, Vec2 max, Vec2 uvTopLeft, Vec2 uvBottomRight,
             Vec4 color);
 
+  // Vertices already in the graphic's local units (made by Quad with an identity transform),
+  // carried through `toWorld`: how a graphic that only moved is drawn again.
+  void Vertices(const Mat4& toWorld, const std::vector<OverlayVertex>& local);
+
   GlyphAtlas& Atlas() const { return atlas_; }
   float canvasScale = 1;
 
@@ -32,6 +36,8 @@ class UiMesh {
  private:
   std::vector<OverlayVertex>& vertices_;
   GlyphAtlas& atlas_;
+  void Grow(Vec2 p);
+
   Vec2 min_{0}, max_{0};
   bool empty_ = true;
 };

@@ -133,6 +133,37 @@ TEST_F(UiDrawTest, TextIsLaidOutOnlyWhenItChanges) {
   EXPECT_EQ(label.LayoutCount(), 2);
 }
 
+// A label that only moves (the floating bubble's) is carried, not emitted again glyph by glyph.
+TEST_F(UiDrawTest, AMovingLabelCarriesItsGlyphsToTheNewPlace) {
+  SceneObject& c = MakeCanvas("canvas");
+  SceneObject& obj = MakeRect("bubble", c, {100, 100}, {400, 100});
+  auto& label = obj.AddComponent<TextLabel>();
+  label.SetText("Comet Courier");
+  const std::vector<OverlayVertex> before = ui.BuildOverlay(kW, kH).vertices;
+  ASSERT_FALSE(before.empty());
+  for (int frame = 1; frame <= 30; ++frame) {
+    obj.GetTransformAs<RectTransform>()->SetAnchoredPosition({100.0f + frame, 100.0f - frame});
+    ui.BuildOverlay(kW, kH);
+  }
+  const std::vector<OverlayVertex> after = ui.BuildOverlay(kW, kH).vertices;
+  EXPECT_EQ(label.LayoutCount(), 1);
+  EXPECT_EQ(label.GlyphEmitCount(), 1);
+  ASSERT_EQ(after.size(), before.size());
+  // Every vertex went the same way: right and down.
+  const float dx = after[0].x - before[0].x, dy = after[0].y - before[0].y;
+  EXPECT_GT(dx, 0);
+  EXPECT_LT(dy, 0);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_NEAR(after[i].x - before[i].x, dx, 1e-3f);
+    EXPECT_NEAR(after[i].y - before[i].y, dy, 1e-3f);
+    EXPECT_EQ(after[i].u, before[i].u);
+  }
+  label.color = {1, 0, 0, 1};  // a new look is emitted again
+  ui.BuildOverlay(kW, kH);
+  EXPECT_EQ(label.GlyphEmitCount(), 2);
+  EXPECT_EQ(ui.BuildOverlay(kW, kH).vertices[0].g, 0);
+}
+
 // Bounds of the quads drawn for one label, in screen pixels.
 struct Box {
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
