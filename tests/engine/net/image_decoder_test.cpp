@@ -183,6 +183,17 @@ TEST(ImageDecoder, CompressedDataThatClaimsMoreThanTheHeaderTakesNoMoreMemory) {
   }
 }
 
+TEST(ImageDecoder, LargeMetadataIsSkipped) {
+  // An editor's export: a big text chunk after the header, which the picture does not need.
+  std::string png = net_test::EncodePng(4, 4);
+  png.insert(33,
+             Chunk("iTXt", "XML:com.adobe.xmp" + std::string(5, '\0') + std::string(400'000, 'x')));
+  TexturePtr texture;
+  std::string error;
+  ASSERT_TRUE(DecodeImage(Bytes(png), 64, texture, error)) << error;
+  EXPECT_EQ(texture->Pixels(), net_test::GradientPixels(4, 4));
+}
+
 TEST(ImageDecoder, RefusesWhatIsNotASmallPngOrJpeg) {
   const std::string png = net_test::EncodePng(16, 16);
   struct Case {
