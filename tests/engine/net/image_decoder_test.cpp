@@ -42,7 +42,7 @@ TEST(ImageDecoder, JpegDecodesToRgba) {
 }
 
 // PNGs written by libpng itself, in the layouts the test images of stb do not cover.
-struct PngSpec {
+struct PngImage {
   int width, height, depth, colorType;
   bool interlaced;
   std::vector<std::uint8_t> rows;  // packed rows as the file holds them
@@ -50,7 +50,7 @@ struct PngSpec {
   std::vector<png_byte> alphas;
 };
 
-std::string WritePng(const PngSpec& spec) {
+std::string WritePng(const PngImage& image) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -60,18 +60,18 @@ std::string WritePng(const PngSpec& spec) {
         static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
       },
       nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, image.width, image.height, image.depth, image.colorType,
+               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.alphas.empty())
-    png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
+  if (!image.palette.empty())
+    png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+  if (!image.alphas.empty())
+    png_set_tRNS(png, info, image.alphas.data(), static_cast<int>(image.alphas.size()), nullptr);
   png_write_info(png, info);
-  const std::size_t stride = spec.rows.size() / static_cast<std::size_t>(spec.height);
+  const std::size_t stride = image.rows.size() / static_cast<std::size_t>(image.height);
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y)
-    rows.push_back(const_cast<png_bytep>(spec.rows.data()) + stride * static_cast<std::size_t>(y));
+  for (int y = 0; y < image.height; ++y)
+    rows.push_back(const_cast<png_bytep>(image.rows.data()) + stride * static_cast<std::size_t>(y));
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -81,7 +81,7 @@ std::string WritePng(const PngSpec& spec) {
 TEST(ImageDecoder, PngLayoutsAllDecodeToRgba) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngImage image;
     std::vector<std::uint8_t> rgba;
   };
   std::vector<std::uint8_t> rgb;
@@ -99,12 +99,12 @@ TEST(ImageDecoder, PngLayoutsAllDecodeToRgba) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string png = WritePng(c.spec);
+    const std::string png = WritePng(c.image);
     TexturePtr texture;
     std::string error;
     ASSERT_TRUE(DecodeImage(Bytes(png), 64, texture, error)) << error;
-    EXPECT_EQ(texture->Width(), c.spec.width);
-    EXPECT_EQ(texture->Height(), c.spec.height);
+    EXPECT_EQ(texture->Width(), c.image.width);
+    EXPECT_EQ(texture->Height(), c.image.height);
     EXPECT_EQ(texture->Pixels(), c.rgba);
   }
 }
