@@ -188,6 +188,44 @@ TEST_F(TweenFxTest, FlipImageWithoutGrowthEndsAtItsStartScaleAndNoFlipsEndsAtOnc
   EXPECT_TRUE(none);
 }
 
+// A second tween on the effect's own object and property replaces the effect's tween: the effect
+// ends at its next step without its completion, and leaves no routine waiting for ever.
+TEST_F(TweenFxTest, AReplacedTweenEndsItsEffectWithoutItsCompletion) {
+  SceneObject& obj = Make("obj");
+  using Factory = std::function<Routine(std::function<void()> done)>;
+  const std::vector<std::pair<const char*, Factory>> moves{
+      {"Move",
+       [&](auto done) {
+         return TweenFX::Move(obj, {0, 0}, {10, 0}, 0.5f, Ease::Linear,
+                              [done](SceneObject&) { done(); });
+       }},
+      {"MoveBy",
+       [&](auto done) {
+         return TweenFX::MoveBy(obj, {10, 0}, 0.5f, Ease::Linear, done);
+       }},
+  };
+  const std::vector<std::pair<const char*, Factory>> scales{
+      {"Pulse", [&](auto done) { return TweenFX::Pulse(obj, 1, 0.5f, done); }},
+      {"FlipImage", [&](auto done) { return TweenFX::FlipImage(obj, 1, nullptr, 2, 0, done); }},
+  };
+  for (const bool moving : {true, false})
+    for (const auto& [name, make] : moving ? moves : scales) {
+      SCOPED_TRACE(name);
+      bool completed = false;
+      auto ended = Start(make([&] { completed = true; }));
+      RunFrames(2, kSixteenth);
+      if (moving)
+        engine::Tween::MoveLocal(obj, {0, 5, 0}, 0.25f);
+      else
+        engine::Tween::ScaleLocal(obj, Vec3(2), 0.25f);
+      RunFrames(1, kSixteenth);
+      EXPECT_TRUE(*ended);
+      RunFrames(10, kSixteenth);
+      EXPECT_FALSE(completed);
+      EXPECT_EQ(Rt().RoutineCount(), 0u);
+    }
+}
+
 TEST_F(TweenFxTest, RippleStartsRingsEveryFifthOfASecondAndNeverWaitsForThem) {
   ObjectList objs;
   for (int i = 0; i < 5; ++i) objs.emplace_back(Make("o" + std::to_string(i)));
