@@ -99,7 +99,8 @@ class TweenFX : public engine::Component {
                                    float dur, Callback onComplete);
 
   // Slides a row in or out one object after another, 0.1 s apart. The moves and nudges run on
-  // this component, which must stay live and active for the whole animation.
+  // this component, which must stay live and active for the whole animation. A move cut short
+  // (see above) ends that object's part; when it is the last object's, the stack ends too.
   engine::Routine XInOutStackAnimation(ObjectList objList, std::vector<engine::Vec3> defPosList,
                                        float startXOffset, bool isPopIn, bool isFromLeft);
 };

@@ -203,6 +203,9 @@ TEST_F(TweenFxTest, AReplacedTweenEndsItsEffectWithoutItsCompletion) {
        [&](auto done) {
          return TweenFX::MoveBy(obj, {10, 0}, 0.5f, Ease::Linear, done);
        }},
+      // No completion of its own: it waits for its last object, which now never arrives.
+      {"XInOutStackAnimation",
+       [&](auto) { return fx->XInOutStackAnimation({&obj}, {Vec3(0)}, 300, true, true); }},
   };
   const std::vector<std::pair<const char*, Factory>> scales{
       {"Pulse", [&](auto done) { return TweenFX::Pulse(obj, 1, 0.5f, done); }},
@@ -218,7 +221,8 @@ TEST_F(TweenFxTest, AReplacedTweenEndsItsEffectWithoutItsCompletion) {
         engine::Tween::MoveLocal(obj, {0, 5, 0}, 0.25f);
       else
         engine::Tween::ScaleLocal(obj, Vec3(2), 0.25f);
-      RunFrames(1, kSixteenth);
+      // At the next step; the stack, which waits on its moves, one frame later.
+      RunFrames(2, kSixteenth);
       EXPECT_TRUE(*ended);
       RunFrames(10, kSixteenth);
       EXPECT_FALSE(completed);
