@@ -82,8 +82,8 @@ std::string LowerAscii(std::string_view text) {
 }
 
 // The real path of `name` + `extension` in `folder`, symbolic links resolved: a name that leaves
-// the folder, as written or through a link, is refused, and so is one that is itself a link
-// (dangling, it would create its target wherever it points).
+// the folder, as written or through a link, is refused, and so is a dangling link, which could
+// not be resolved and would create its target wherever it points.
 std::filesystem::path FileInFolder(const std::filesystem::path& folder, std::string_view name,
                                    std::string_view extension = {}) {
   // The system would read the name only up to a NUL and write another file.

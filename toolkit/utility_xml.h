@@ -3,9 +3,9 @@
 //
 // File names come from callers, so each must stay inside its folder (the working directory when
 // no folder is given). The name is resolved to its real path, symbolic links included: an
-// absolute name, one that climbs out with "..", one that leads out through a link, one that is
-// itself a link, and one holding a NUL throw std::invalid_argument. A missing folder or a file
-// that cannot be written throws std::runtime_error.
+// absolute name, one that climbs out with "..", one that leads out through a link, a dangling
+// link and a name holding a NUL throw std::invalid_argument. A missing folder or a file that
+// cannot be written throws std::runtime_error.
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
