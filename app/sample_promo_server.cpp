@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -76,7 +79,16 @@ bool SamplePromoServer::Start(const std::filesystem::path& folder) {
     }
     res.set_content(it->second.body, it->second.type);
   });
-  thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+  // stop() does nothing until the accept loop has started, so a game that quits within a few
+  // frames would stop a server not yet running and then wait for ever in the join. The loop is
+  // waited for here; `done` ends the wait should listening fail instead.
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([server = server_.get(), done] {
+    server->listen_after_bind();
+    *done = true;
+  });
+  while (!server_->is_running() && !*done)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

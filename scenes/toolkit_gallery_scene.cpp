@@ -12,7 +12,10 @@
 #include "engine/anim/tween.h"
 #include "engine/core/texture.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "promo/load_ads.h"
 #include "scenes/environment.h"
 #include "scenes/menu_sprites.h"
 #include "scenes/menu_widgets.h"
@@ -78,12 +81,48 @@ class SampleAlpha : public engine::Component {
   }
 };
 
+// The gallery is a makers' scene: the promotion bubble would float over the page dots. Its canvas
+// is kept off while the gallery is loaded, whenever the bubble comes, and given back after.
+class PromotionOff : public engine::Component {
+ public:
+  void OnEnable() override {
+    LoadAds* promotion = LoadAds::Instance();
+    if (!promotion || !promotion->MoreGame) return;
+    if (engine::Canvas* canvas = engine::Canvas::Of(*promotion->MoreGame)) {
+      canvas_ = engine::Ref<engine::Canvas>(canvas);
+      canvas->SetEnabled(false);
+    }
+  }
+  void OnDisable() override {
+    if (canvas_) canvas_->SetEnabled(true);
+    canvas_.Reset();
+  }
+
+ private:
+  engine::Ref<engine::Canvas> canvas_;
+};
+
+// Puts `object` at its resting place: an anchored position, which means the same on any screen.
+// Returns the local position that gives, the one the effects move from and back to.
+Vec3 Rest(SceneObject& object, Vec2 anchored) {
+  auto* rect = object.GetTransformAs<engine::RectTransform>();
+  rect->SetAnchoredPosition(anchored);
+  const Vec3 local(Vec2(rect->LocalPosition()), 0);
+  rect->SetLocalPosition(local);
+  return local;
+}
+
 // What the effect buttons play on, and how each one puts it back first.
 struct Stage {
   engine::Ref<TweenFX> fx;
   engine::Ref<SceneObject> sample;
   engine::Ref<SceneObject> marker;  // the line MoveAlongXxis and MoveAlongYxis follow
   ObjectList row;
+  // Recorded at the build as anchored positions: the canvas is still 0 x 0 then, and is laid out
+  // on the screen only at its creation, so local positions taken at the build would be wrong.
+  Vec2 sampleRest{0};
+  std::vector<Vec2> rowRest;
+  // The local positions of the resting places on the screen as laid out, set by each Reset.
   Vec3 samplePos{0};
   std::vector<Vec3> rowPos;
 
@@ -91,14 +130,15 @@ struct Stage {
     if (!fx || !sample) return false;
     fx->StopAllRoutines();
     engine::Tween::StopAll(*sample);
-    sample->GetTransform().SetLocalPosition(samplePos);
+    samplePos = Rest(*sample, sampleRest);
     sample->GetTransform().SetLocalScale(Vec3(1));
     sample->GetTransform().SetLocalRotation(engine::kIdentityRotation);
     sample->GetComponent<engine::Image>()->color = kSampleColour;
+    rowPos.clear();
     for (std::size_t i = 0; i < row.size(); ++i) {
       if (!row[i]) return false;
       engine::Tween::StopAll(*row[i]);
-      row[i]->GetTransform().SetLocalPosition(rowPos[i]);
+      rowPos.push_back(Rest(*row[i], rowRest[i]));
       row[i]->GetTransform().SetLocalScale(Vec3(1));
     }
     return true;
@@ -265,6 +305,7 @@ void BuildToolkitGalleryScene(engine::Runtime& rt) {
   ui::Label(rt, "GalleryTitle", canvas, {0.5f, 1.0f}, {0, -110}, {1000, 100},
             "<b>TOOLKIT GALLERY</b>", 60, engine::TextAlign::Center, {0.88f, 0.91f, 0.98f, 1});
 
+  canvas.AddComponent<PromotionOff>();
   BuildPictureMenu(rt, canvas);
 
   auto stage = std::make_shared<Stage>();
@@ -275,7 +316,7 @@ void BuildToolkitGalleryScene(engine::Runtime& rt) {
   sample.GetComponent<engine::Image>()->raycastTarget = false;
   sample.AddComponent<SampleAlpha>();
   stage->sample = sample;
-  stage->samplePos = sample.GetTransform().LocalPosition();
+  stage->sampleRest = sample.GetTransformAs<engine::RectTransform>()->AnchoredPosition();
   stage->marker = ui::Rect(rt, "MoveLine", canvas, {0.5f, 1.0f}, {0, -900}, {0, 0});
   for (int i = 0; i < kRowCount; ++i) {
     SceneObject& cell = ui::Panel(rt, ("RowCell" + std::to_string(i)).c_str(), canvas, {0.5f, 1.0f},
@@ -283,7 +324,7 @@ void BuildToolkitGalleryScene(engine::Runtime& rt) {
     cell.GetComponent<engine::Image>()->sprite = RoundedSprite(100, 100);
     cell.GetComponent<engine::Image>()->raycastTarget = false;
     stage->row.emplace_back(cell);
-    stage->rowPos.push_back(cell.GetTransform().LocalPosition());
+    stage->rowRest.push_back(cell.GetTransformAs<engine::RectTransform>()->AnchoredPosition());
   }
 
   const std::vector<Effect> effects = Effects();

@@ -56,6 +56,18 @@ for shot in main-menu:140 level-selection:218 level-bubble:1000 game-over:1395 r
   echo "screenshots: $out/$name.png (frame $frame)"
 done
 
+# Three toolkit effects mid-play in the gallery: its button tapped at frame 30, the picture taken
+# the given number of frames after the release.
+for shot in ripple:RippleScaleAnimate:14 stack:XInOutStackAnimation:28 flip:FlipImage:30; do
+  IFS=: read -r name effect after <<<"$shot"
+  printf '30 tap %s\n' "$effect" >"$work/tap-$name.txt"
+  frame=$((31 + after))
+  ./build/app/plankrun --scene ToolkitGallery --uncapped --dt 0.0166667 --input "$work/tap-$name.txt" \
+    --frames "$frame" --data-dir "$work/gallery-$name" --screenshot "$out/toolkit-$name.png" \
+    >/dev/null 2>"$work/err" || { echo "screenshots: toolkit-$name failed:" >&2; cat "$work/err" >&2; exit 1; }
+  echo "screenshots: $out/toolkit-$name.png (frame $frame)"
+done
+
 # The engine's own test pictures: the render test scene and the UI test screen.
 PLANKRUN_RENDER_SCREENSHOT="$PWD/$out/render-test.png" \
   ./build/tests/engine/render/render_tests --gtest_filter='RenderSmokeTest.Sky*' >/dev/null

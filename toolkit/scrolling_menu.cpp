@@ -183,10 +183,12 @@ Routine ScrollingMenu::GoToPage(int pageId, bool immediate) {
     SetRootX(x > rootX ? rootX + nudge : rootX - nudge);
     const Vec3 from = PageRootT->GetTransform().LocalPosition();
     auto slideOver = std::make_shared<bool>(false);
-    StartRoutine(TweenFX::Move(*PageRootT, Vec2(from), {x, from.y}, kSlideTime, PageEaseType,
-                               [slideOver](SceneObject&) { *slideOver = true; }));
-    while (!*slideOver) co_await engine::NextFrame();
-    SelectPage(p);
+    // Awaited rather than polled: a slide whose tween another slide replaces ends without its
+    // completion, and this page is then not selected.
+    Routine slide = TweenFX::Move(*PageRootT, Vec2(from), {x, from.y}, kSlideTime, PageEaseType,
+                                  [slideOver](SceneObject&) { *slideOver = true; });
+    co_await slide;
+    if (*slideOver) SelectPage(p);
   }
   // A slide asked for during another one is dropped, yet it still hands input back here.
   IsPageScrollingOn_ = false;

@@ -35,13 +35,23 @@ std::function<void()> Clears(const Flag& flag) {
   return [flag] { *flag = false; };
 }
 
+// Whether a routine waits on: its tween has not cleared the flag yet and is still running. One
+// that stopped short of its end (replaced by a new tween on the same property, stopped, its
+// object destroyed) never will, so the flag left set then ends the effect without its completion.
+bool Waiting(const Flag& flag, const engine::TweenHandle& tween) {
+  return *flag && tween.IsActive();
+}
+
 Routine MoveRun(Ref<SceneObject> obj, Vec2 from, Vec2 to, float time, Ease easeType,
                 TweenFX::ObjectCallback onComplete) {
   Flag waitForAnimOver = std::make_shared<bool>(true);
   if (!obj) co_return fx::ReportMissing("Move");
   obj->GetTransform().SetLocalPosition({from.x, from.y, 0});
-  Tween::MoveLocal(*obj, {to.x, to.y, 0}, time).Ease(easeType).OnComplete(Clears(waitForAnimOver));
-  while (*waitForAnimOver) co_await engine::NextFrame();
+  const engine::TweenHandle tween = Tween::MoveLocal(*obj, {to.x, to.y, 0}, time)
+                                        .Ease(easeType)
+                                        .OnComplete(Clears(waitForAnimOver));
+  while (Waiting(waitForAnimOver, tween)) co_await engine::NextFrame();
+  if (*waitForAnimOver) co_return;
   if (!obj) co_return fx::ReportMissing("Move");
   if (onComplete) onComplete(*obj);
 }
@@ -51,10 +61,11 @@ Routine MoveByRun(Ref<SceneObject> obj, Vec2 by, float time, Ease easeType,
   Flag waitForAnimOver = std::make_shared<bool>(true);
   if (!obj) co_return fx::ReportMissing("MoveBy");
   const Vec3 p = obj->GetTransform().LocalPosition();
-  Tween::MoveLocal(*obj, {p.x + by.x, p.y + by.y, 0}, time)
-      .Ease(easeType)
-      .OnComplete(Clears(waitForAnimOver));
-  while (*waitForAnimOver) co_await engine::NextFrame();
+  const engine::TweenHandle tween = Tween::MoveLocal(*obj, {p.x + by.x, p.y + by.y, 0}, time)
+                                        .Ease(easeType)
+                                        .OnComplete(Clears(waitForAnimOver));
+  while (Waiting(waitForAnimOver, tween)) co_await engine::NextFrame();
+  if (*waitForAnimOver) co_return;
   if (onComplete) onComplete();
 }
 
@@ -63,16 +74,18 @@ Routine PulseRun(Ref<SceneObject> obj, float startScale, float time, TweenFX::Ca
   if (!obj) co_return fx::ReportMissing("Pulse");
   obj->GetTransform().SetLocalScale({startScale, startScale, 1});
   const float peak = kPulseGrowth * startScale;
-  Tween::ScaleLocal(*obj, {peak, peak, 0}, time, engine::kAxesXY)
-      .Ease(Ease::Linear)
-      .OnComplete(Clears(waitForAnimOver));
-  while (*waitForAnimOver) co_await engine::NextFrame();
+  engine::TweenHandle tween = Tween::ScaleLocal(*obj, {peak, peak, 0}, time, engine::kAxesXY)
+                                  .Ease(Ease::Linear)
+                                  .OnComplete(Clears(waitForAnimOver));
+  while (Waiting(waitForAnimOver, tween)) co_await engine::NextFrame();
+  if (*waitForAnimOver) co_return;
   if (!obj) co_return fx::ReportMissing("Pulse");
   *waitForAnimOver = true;
-  Tween::ScaleLocal(*obj, {startScale, startScale, 0}, time, engine::kAxesXY)
-      .Ease(Ease::Linear)
-      .OnComplete(Clears(waitForAnimOver));
-  while (*waitForAnimOver) co_await engine::NextFrame();
+  tween = Tween::ScaleLocal(*obj, {startScale, startScale, 0}, time, engine::kAxesXY)
+              .Ease(Ease::Linear)
+              .OnComplete(Clears(waitForAnimOver));
+  while (Waiting(waitForAnimOver, tween)) co_await engine::NextFrame();
+  if (*waitForAnimOver) co_return;
   if (onComplete) onComplete();
 }
 
@@ -83,6 +96,7 @@ struct FlipState {
   float dScale = 0;
   float tarScale = 0;
   float flipTime = 0;
+  engine::TweenHandle half;  // the half flip running now
 };
 
 Routine FlipImageRun(Ref<SceneObject> obj, float time, TweenFX::IndexCallback midFlipAction,
@@ -102,18 +116,22 @@ Routine FlipImageRun(Ref<SceneObject> obj, float time, TweenFX::IndexCallback mi
     if (!obj) co_return fx::ReportMissing("FlipImage");
     state->waitForAnimOver = true;
     const float foldY = grows ? state->tarScale : state->defScale;
-    Tween::ScaleLocal(*obj, {0, foldY, 0}, state->flipTime * 0.5f, engine::kAxesXY)
-        .Ease(Ease::Linear)
-        .OnComplete([obj, state, grows, i, midFlipAction] {
-          // Edge-on: the moment to swap the picture.
-          if (midFlipAction) midFlipAction(i);
-          if (!obj) return;
-          const float open = grows ? state->tarScale + state->dScale : state->defScale;
-          Tween::ScaleLocal(*obj, {open, open, 0}, state->flipTime * 0.5f, engine::kAxesXY)
-              .Ease(Ease::Linear)
-              .OnComplete([state] { state->waitForAnimOver = false; });
-        });
-    while (state->waitForAnimOver) co_await engine::NextFrame();
+    state->half =
+        Tween::ScaleLocal(*obj, {0, foldY, 0}, state->flipTime * 0.5f, engine::kAxesXY)
+            .Ease(Ease::Linear)
+            .OnComplete([obj, state, grows, i, midFlipAction] {
+              // Edge-on: the moment to swap the picture.
+              if (midFlipAction) midFlipAction(i);
+              if (!obj) return;
+              const float open = grows ? state->tarScale + state->dScale : state->defScale;
+              state->half =
+                  Tween::ScaleLocal(*obj, {open, open, 0}, state->flipTime * 0.5f, engine::kAxesXY)
+                      .Ease(Ease::Linear)
+                      .OnComplete([state] { state->waitForAnimOver = false; });
+            });
+    // A half flip stopped short (replaced, stopped, its object gone) ends the flips here.
+    while (state->waitForAnimOver && state->half.IsActive()) co_await engine::NextFrame();
+    if (state->waitForAnimOver) co_return;
     if (grows) state->tarScale += 2 * state->dScale;
   }
   if (onCompleteAction) onCompleteAction();

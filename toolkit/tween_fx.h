@@ -6,6 +6,11 @@
 //   host.StartRoutine(TweenFX::Pulse(button, 1.0f, 0.15f, nullptr));
 // Its first step runs inside StartRoutine; stopping the host stops the effect where it is.
 // The other members send their request at once. Every callback may be empty.
+//
+// A tween-driven effect waits for its tween's end. When the tween stops short of it (a new tween
+// on the same object and property replaces it, Tween::StopAll, or its object is destroyed), the
+// routine ends at its next step without calling its completion; the object stays where the
+// stopped tween left it. A fire-and-forget effect's completion is then simply never called.
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,7 +99,8 @@ class TweenFX : public engine::Component {
                                    float dur, Callback onComplete);
 
   // Slides a row in or out one object after another, 0.1 s apart. The moves and nudges run on
-  // this component, which must stay live and active for the whole animation.
+  // this component, which must stay live and active for the whole animation. A move cut short
+  // (see above) ends that object's part; when it is the last object's, the stack ends too.
   engine::Routine XInOutStackAnimation(ObjectList objList, std::vector<engine::Vec3> defPosList,
                                        float startXOffset, bool isPopIn, bool isFromLeft);
 };

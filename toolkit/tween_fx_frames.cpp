@@ -172,6 +172,19 @@ struct StackState {
   Vec3 nudge{0};
 };
 
+// One object's move in the stack. Should its tween be cut short (replaced, stopped), the object
+// never arrives: when it is the last one, the stack stops waiting for it.
+Routine StackMove(std::shared_ptr<StackState> state, SceneObject& obj, Vec2 from, Vec2 to,
+                  TweenFX::ObjectCallback arrived) {
+  bool reached = false;
+  Routine move = TweenFX::Move(obj, from, to, kStackMoveTime, Ease::Linear, [&](SceneObject& o) {
+    reached = true;
+    arrived(o);
+  });
+  co_await move;  // `reached` and the callback live in this frame for as long as the move does
+  if (!reached && state->last == &obj) state->waitForAnimOver = false;
+}
+
 Routine StackRun(Ref<TweenFX> fx, ObjectList objList, std::vector<Vec3> defPosList,
                  float startXOffset, bool isPopIn, bool isFromLeft) {
   const int n = static_cast<int>(objList.size());
@@ -218,8 +231,7 @@ Routine StackRun(Ref<TweenFX> fx, ObjectList objList, std::vector<Vec3> defPosLi
     SceneObject* obj = objList[i].Get();
     if (!obj) co_return ReportMissing("XInOutStackAnimation");
     const Vec3 from = obj->GetTransform().LocalPosition();
-    fx->StartRoutine(
-        TweenFX::Move(*obj, Vec2(from), Vec2(targets[i]), kStackMoveTime, Ease::Linear, arrived));
+    fx->StartRoutine(StackMove(state, *obj, Vec2(from), Vec2(targets[i]), arrived));
     if (i == eId) break;
     co_await engine::Seconds(kStackGap);
   }

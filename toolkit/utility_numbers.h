@@ -24,7 +24,8 @@ engine::Vec2 Vec3To2(engine::Vec2 v);
 engine::Vec3 Vector3FromString(std::string_view s);
 
 // Decimal, with '.' as the separator whatever the locale; blanks around the number are allowed.
-// Throw std::invalid_argument for anything else, std::out_of_range past the type's range.
+// Throw std::invalid_argument for anything else, std::out_of_range past the type's range. A float
+// too small to hold ("1e-50") reads as 0 of its sign.
 int ParseInt(std::string_view text);
 float ParseFloat(std::string_view text);
 

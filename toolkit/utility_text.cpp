@@ -9,6 +9,74 @@ constexpr int kSecondsPerMinute = 60;
 // Below ten minutes the minutes get a leading zero.
 constexpr long long kTwoDigitMinutes = 600;
 
+constexpr char32_t kNotACharacter = 0xFFFFFFFF;
+
+// The length in bytes of the UTF-8 character `text` starts with, and its code point in `cp`. A
+// byte that starts no well-formed sequence is a character of its own, whose code point is
+// kNotACharacter.
+std::size_t NextCharacter(std::string_view text, char32_t& cp) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 1;
+  char32_t smallest = 0;  // what a shorter sequence could not hold; anything less is overlong
+  if (lead < 0x80) {
+    cp = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1Fu, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0Fu, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07u, smallest = 0x10000;
+  } else {
+    cp = kNotACharacter;
+    return 1;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    if ((byte & 0xC0) != 0x80) {
+      cp = kNotACharacter;
+      return 1;
+    }
+    cp = (cp << 6) | (byte & 0x3Fu);
+  }
+  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    cp = kNotACharacter;
+    return 1;
+  }
+  return length;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < text.size(); i += NextCharacter(text.substr(i), cp)) ++count;
+  return count;
+}
+
+bool IsScalarValue(char32_t cp) {
+  return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+std::string Utf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
 std::string FormatClock(long long seconds) {
   const long long minutes = seconds / kSecondsPerMinute;
   const long long rest = seconds % kSecondsPerMinute;
@@ -57,8 +125,11 @@ std::vector<int> BoolToIntList(const std::vector<bool>& boolList) {
 
 std::string GetLongestStringInList(const std::vector<std::string>& list) {
   const std::string* longest = nullptr;
-  for (const std::string& item : list)
-    if (!longest || item.size() >= longest->size()) longest = &item;
+  std::size_t longestCount = 0;
+  for (const std::string& item : list) {
+    const std::size_t count = CharacterCount(item);
+    if (!longest || count >= longestCount) longest = &item, longestCount = count;
+  }
   return longest ? *longest : std::string();
 }
 
@@ -67,12 +138,22 @@ std::string StripDeviceId(std::string_view name, char delimiter) {
   return std::string(at == std::string_view::npos ? name : name.substr(at + 1));
 }
 
-std::string ReplaceCharacters(std::string_view str, char replaceChar,
-                              std::span<const char> charsToReplace) {
-  std::string out(str);
-  for (char& c : out)
-    if (std::find(charsToReplace.begin(), charsToReplace.end(), c) != charsToReplace.end())
-      c = replaceChar;
+std::string ReplaceCharacters(std::string_view str, char32_t replaceChar,
+                              std::u32string_view charsToReplace) {
+  if (!IsScalarValue(replaceChar))
+    throw std::invalid_argument("ReplaceCharacters: the replacement is not a character");
+  const std::string replacement = Utf8(replaceChar);
+  std::string out;
+  out.reserve(str.size());
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < str.size();) {
+    const std::size_t length = NextCharacter(str.substr(i), cp);
+    if (cp != kNotACharacter && charsToReplace.find(cp) != std::u32string_view::npos)
+      out += replacement;
+    else
+      out += str.substr(i, length);
+    i += length;
+  }
   return out;
 }
 

@@ -27,12 +27,19 @@ std::string StringListToString(const std::vector<std::string>& strList);
 std::vector<int> StringToIntList(std::string_view str);
 std::vector<bool> ByteToBoolList(std::span<const std::uint8_t> intList);
 std::vector<int> BoolToIntList(const std::vector<bool>& boolList);
-// Ties go to the later item; "" for an empty list.
+// Texts are UTF-8, and a character is a code point: "ééé" (six bytes) is longer than "ab". A byte
+// that is not part of well-formed UTF-8 counts as one character of its own.
+
+// The item with the most characters; ties go to the later item; "" for an empty list.
 std::string GetLongestStringInList(const std::vector<std::string>& list);
 // What follows the first delimiter, or the whole name when there is none.
 std::string StripDeviceId(std::string_view name, char delimiter);
-std::string ReplaceCharacters(std::string_view str, char replaceChar,
-                              std::span<const char> charsToReplace);
+// Every character of `str` that is in `charsToReplace` becomes `replaceChar`, a whole character
+// at a time, so the result is as well-formed as `str`. Bytes that are not well-formed UTF-8 are
+// kept and match nothing. Throws std::invalid_argument when `replaceChar` is not a character
+// (a surrogate or past U+10FFFF).
+std::string ReplaceCharacters(std::string_view str, char32_t replaceChar,
+                              std::u32string_view charsToReplace);
 
 // "0{0}" for 0 to 9, "{0}" otherwise (negative numbers too).
 std::string FormatNumber(int n);

@@ -1,6 +1,7 @@
 #include "engine/anim/tween_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -165,7 +166,10 @@ void TweenSystem::UpdateTweens(float dt) {
     if (!t.started) Begin(t);
     const double run = std::max(0.0, t.elapsed - t.delay);
     const double duration = t.request.duration;
-    const bool finished = duration <= 0 || run >= duration - kEndTolerance;
+    // A NaN or infinite duration would never end (NaN fails every comparison): like zero, it
+    // ends at the first update, on the end value.
+    const bool finished =
+        !(duration > 0) || !std::isfinite(duration) || run >= duration - kEndTolerance;
     const float progress = finished ? 1.0f : static_cast<float>(run / duration);
     const bool alive = Apply(t, progress);
     // The value callback may have killed or replaced this tween.

@@ -5,7 +5,8 @@
 // A tween reads its start value on its first update after the delay, so a caller may place the
 // object first and request the tween in the same frame. A tween requested during a frame gets its
 // first update on the next frame: its duration counts from the request. A tween whose target is
-// destroyed stops without its completion.
+// destroyed stops without its completion. A duration that is not a positive finite number ends
+// at the first update, on the end value, with its completion.
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -27,8 +27,9 @@ TEST_F(FlowTest, BootShowsForTwoSecondsThenLoadsTheMainMenu) {
   const double start = Rt().GetTime().now;
   ASSERT_TRUE(StepUntil([&] { return Rt().ActiveSceneIndex() != 0; }, 200));
   EXPECT_EQ(Rt().ActiveSceneName(), GameLoader::kMainMenuScene);
-  EXPECT_GE(Rt().GetTime().now - start, GameLoader::kBootSeconds);
-  EXPECT_LT(Rt().GetTime().now - start, GameLoader::kBootSeconds + 0.1);
+  // Two seconds, as the player sees it; not whatever the constant happens to say.
+  EXPECT_GE(Rt().GetTime().now - start, 2.0);
+  EXPECT_LT(Rt().GetTime().now - start, 2.1);
   EXPECT_EQ(Count("fade_in"), 0) << "the boot does not fade";
   EXPECT_EQ(Events("survivors").back()["names"], "AdNetwork,SceneFader,Services");
 }

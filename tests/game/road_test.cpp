@@ -3,6 +3,7 @@
 // Controls are pressed with the input script's `tap NAME`, as the README's scripts do.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ads/ads_controller.h"
@@ -170,6 +171,7 @@ TEST_F(RoadTest, BootMenusABoughtLevelRetryContinueAndExit) {
   EXPECT_FALSE(TapControl("ShowRewardVideoAd")) << "one continue per run";
   EXPECT_EQ(Shown("rewarded"), 1);
   ASSERT_TRUE(TapControl("ExitLevelBtn"));
+  EXPECT_TRUE(AdCanvasOn()) << "the ad canvas shows during the fade out of the level";
   ASSERT_TRUE(ArriveAt(kMainMenuSceneName));
   EXPECT_TRUE(AdCanvasOn());
   EXPECT_EQ(Analytics("Level", "start"), 3);
@@ -185,6 +187,12 @@ TEST_F(RoadTest, AContinueFromTwelveStartsAtTwelveAndCannotBeContinuedAgain) {
   Step(2);
   const int loads = Count("scene_loaded");
   ASSERT_TRUE(TapControl("ShowRewardVideoAd"));
+  // A network may report one video's reward twice: the second, before the reload, is ignored.
+  const std::function<void()> reward = Ads().OnUserEarnedRewardEvent;
+  ASSERT_TRUE(reward);
+  ASSERT_TRUE(StepUntil([&] { return Count("continue") == 1; }, 400));
+  Level().gameScore = 13;
+  reward();
   ASSERT_TRUE(StepUntil([&] { return Count("scene_loaded") > loads; }, 400));
   EXPECT_EQ(LoadInt(keys::kRespawnScore), 12);
   EXPECT_EQ(LevelHandler::retryCounts, 1);

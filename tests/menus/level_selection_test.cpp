@@ -51,18 +51,21 @@ TEST_F(LevelSelectionTest, OpensOnTheFreeLevelWithPlayAndTheLeftArrowOff) {
 }
 
 TEST_F(LevelSelectionTest, BuyingWithEnoughApplesTakesThePriceAndShowsPlay) {
-  Open(1, 120);
-  Page("Right", 2);
-  EXPECT_EQ(Shown(), 2);
-  EXPECT_TRUE(BuyShown());
-  EXPECT_FALSE(PlayShown());
-  EXPECT_EQ(Price(), "100");
-  Press("BuyBtn");
-  EXPECT_EQ(LoadInt(keys::kNumberOfApples), 20);
-  EXPECT_EQ(LoadString(keys::kPlayerLevelData), "2");
-  EXPECT_EQ(Apples(), "20");
-  EXPECT_TRUE(PlayShown());
-  EXPECT_FALSE(BuyShown());
+  for (int apples : {120, 100}) {  // exactly the price is enough
+    SCOPED_TRACE(apples);
+    Open(1, apples);
+    Page("Right", 2);
+    EXPECT_EQ(Shown(), 2);
+    EXPECT_TRUE(BuyShown());
+    EXPECT_FALSE(PlayShown());
+    EXPECT_EQ(Price(), "100");
+    Press("BuyBtn");
+    EXPECT_EQ(LoadInt(keys::kNumberOfApples), apples - 100);
+    EXPECT_EQ(LoadString(keys::kPlayerLevelData), "2");
+    EXPECT_EQ(Apples(), std::to_string(apples - 100));
+    EXPECT_TRUE(PlayShown());
+    EXPECT_FALSE(BuyShown());
+  }
 }
 
 TEST_F(LevelSelectionTest, TooFewApplesBuyNothing) {

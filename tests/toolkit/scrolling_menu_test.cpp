@@ -217,6 +217,23 @@ TEST_F(ScrollingMenuTest, ASecondSlideDuringASlideIsDroppedButHandsInputBack) {
   EXPECT_EQ(menu->CurrPageId(), 1);
 }
 
+// The dropped request handed input back, so a slide can start while the first one runs: its tween
+// replaces the first one's, which then ends without selecting and leaves no routine behind.
+TEST_F(ScrollingMenuTest, ASlideStartedDuringASlideEndsTheFirstOneWithoutItsSelection) {
+  Build(0);
+  menu->GotoNextPage();
+  RunFrames(2);
+  menu->GotoNextPage();  // dropped, but pointer input and slides are allowed again
+  menu->GotoNextPage();
+  ASSERT_TRUE(menu->IsPageScrollingOn());
+  Settle();
+  EXPECT_EQ(calls, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(menu->CurrPageId(), 1);
+  EXPECT_FLOAT_EQ(RootX(), kRest[1]);
+  EXPECT_FALSE(menu->IsPageScrollingOn());
+  EXPECT_EQ(Rt().RoutineCount(), 0u) << "a slide was stranded";
+}
+
 TEST_F(ScrollingMenuTest, APressAtTheOriginIsNotSeenOnRelease) {
   Build(1);
   Push(ScriptEvent::TouchDown(0, {0, 0}));

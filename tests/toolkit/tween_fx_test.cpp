@@ -188,30 +188,89 @@ TEST_F(TweenFxTest, FlipImageWithoutGrowthEndsAtItsStartScaleAndNoFlipsEndsAtOnc
   EXPECT_TRUE(none);
 }
 
+// A second tween on the effect's own object and property replaces the effect's tween: the effect
+// ends at its next step without its completion, and leaves no routine waiting for ever.
+TEST_F(TweenFxTest, AReplacedTweenEndsItsEffectWithoutItsCompletion) {
+  SceneObject& obj = Make("obj");
+  using Factory = std::function<Routine(std::function<void()> done)>;
+  const std::vector<std::pair<const char*, Factory>> moves{
+      {"Move",
+       [&](auto done) {
+         return TweenFX::Move(obj, {0, 0}, {10, 0}, 0.5f, Ease::Linear,
+                              [done](SceneObject&) { done(); });
+       }},
+      {"MoveBy",
+       [&](auto done) {
+         return TweenFX::MoveBy(obj, {10, 0}, 0.5f, Ease::Linear, done);
+       }},
+      // No completion of its own: it waits for its last object, which now never arrives.
+      {"XInOutStackAnimation",
+       [&](auto) { return fx->XInOutStackAnimation({&obj}, {Vec3(0)}, 300, true, true); }},
+  };
+  const std::vector<std::pair<const char*, Factory>> scales{
+      {"Pulse", [&](auto done) { return TweenFX::Pulse(obj, 1, 0.5f, done); }},
+      {"FlipImage", [&](auto done) { return TweenFX::FlipImage(obj, 1, nullptr, 2, 0, done); }},
+  };
+  for (const bool moving : {true, false})
+    for (const auto& [name, make] : moving ? moves : scales) {
+      SCOPED_TRACE(name);
+      bool completed = false;
+      auto ended = Start(make([&] { completed = true; }));
+      RunFrames(2, kSixteenth);
+      if (moving)
+        engine::Tween::MoveLocal(obj, {0, 5, 0}, 0.25f);
+      else
+        engine::Tween::ScaleLocal(obj, Vec3(2), 0.25f);
+      // At the next step; the stack, which waits on its moves, one frame later.
+      RunFrames(2, kSixteenth);
+      EXPECT_TRUE(*ended);
+      RunFrames(10, kSixteenth);
+      EXPECT_FALSE(completed);
+      EXPECT_EQ(Rt().RoutineCount(), 0u);
+    }
+}
+
+// From the middle of five the wave spreads both ways; from either end of four it runs one-sided,
+// one object every 0.2 s, and ends once the distance reaches the list's count.
 TEST_F(TweenFxTest, RippleStartsRingsEveryFifthOfASecondAndNeverWaitsForThem) {
-  ObjectList objs;
-  for (int i = 0; i < 5; ++i) objs.emplace_back(Make("o" + std::to_string(i)));
-  Prime(kTwentieth);
-  std::vector<int> completed;
-  const double t0 = Rt().GetTime().now;
-  auto done = Start(TweenFX::RippleScaleAnimate(true, objs, 2, Ease::Linear, true,
-                                                [&](int i) { completed.push_back(i); }));
-  std::vector<double> startedAt(5, -1);
-  double endedAt = -1;
-  for (int f = 0; f < 30; ++f) {
-    for (int i = 0; i < 5; ++i)
-      if (startedAt[i] < 0 && engine::Tween::IsTweening(*objs[i]))
-        startedAt[i] = Rt().GetTime().now - t0;
-    if (endedAt < 0 && *done) endedAt = Rt().GetTime().now - t0;
-    RunFrames(1, kTwentieth);
+  struct Case {
+    int count;
+    int sId;
+    std::vector<double> startedAt;
+    double endedAt;
+    std::vector<int> completed;
+  };
+  const Case cases[] = {
+      {5, 2, {0.4, 0.2, 0, 0.2, 0.4}, 0.6, {2, 1, 3, 0, 4}},
+      {4, 0, {0, 0.2, 0.4, 0.6}, 0.8, {0, 1, 2, 3}},
+      {4, 3, {0.6, 0.4, 0.2, 0}, 0.8, {3, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.sId) + " of " + std::to_string(c.count));
+    ObjectList objs;
+    for (int i = 0; i < c.count; ++i) objs.emplace_back(Make("o" + std::to_string(i)));
+    Prime(kTwentieth);
+    std::vector<int> completed;
+    const double t0 = Rt().GetTime().now;
+    auto done = Start(TweenFX::RippleScaleAnimate(true, objs, c.sId, Ease::Linear, true,
+                                                  [&](int i) { completed.push_back(i); }));
+    std::vector<double> startedAt(c.count, -1);
+    double endedAt = -1;
+    for (int f = 0; f < 30; ++f) {
+      for (int i = 0; i < c.count; ++i)
+        if (startedAt[i] < 0 && engine::Tween::IsTweening(*objs[i]))
+          startedAt[i] = Rt().GetTime().now - t0;
+      if (endedAt < 0 && *done) endedAt = Rt().GetTime().now - t0;
+      RunFrames(1, kTwentieth);
+    }
+    for (int i = 0; i < c.count; ++i)
+      EXPECT_NEAR(startedAt[i], c.startedAt[i], 1e-3) << "object " << i;
+    EXPECT_NEAR(endedAt, c.endedAt, 1e-3);
+    // The centre grows for 0.5 s to 1.1; the rings for 0.3 s to 1.
+    EXPECT_EQ(completed, c.completed);
+    for (int i = 0; i < c.count; ++i)
+      EXPECT_EQ(objs[i]->GetTransform().LocalScale(), Vec3(i == c.sId ? 1.1f : 1)) << i;
   }
-  const std::vector<double> expected{0.4, 0.2, 0, 0.2, 0.4};
-  for (int i = 0; i < 5; ++i) EXPECT_NEAR(startedAt[i], expected[i], 1e-3) << "object " << i;
-  EXPECT_NEAR(endedAt, 0.6, 1e-3);
-  // The centre grows for 0.5 s to 1.1; the rings for 0.3 s to 1.
-  EXPECT_EQ(completed, (std::vector<int>{2, 1, 3, 0, 4}));
-  EXPECT_EQ(objs[2]->GetTransform().LocalScale(), Vec3(1.1f));
-  EXPECT_EQ(objs[0]->GetTransform().LocalScale(), Vec3(1));
 }
 
 TEST_F(TweenFxTest, RippleOfOneObjectEndsAfterItsFirstWait) {

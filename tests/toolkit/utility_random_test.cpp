@@ -38,10 +38,11 @@ TEST_F(UtilityRandom, WeightedDrawOnlyPicksPositiveWeights) {
 }
 
 TEST_F(UtilityRandom, WeightedDrawWithAllZeroWeightsLogsAndPicksAnyIndex) {
-  const int index = U::WeightedRandomValueIndex(std::vector{0, 0});
-  EXPECT_TRUE(index == 0 || index == 1) << index;
-  EXPECT_EQ(log.Errors(),
-            std::vector<std::string>{"Error : Random value : 0 Total W : 0 : array : 0,0"});
+  std::set<int> seen;
+  for (int i = 0; i < kDraws; ++i) seen.insert(U::WeightedRandomValueIndex(std::vector{0, 0, 0}));
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2})) << "every index, the last one included";
+  EXPECT_EQ(log.Errors(), std::vector<std::string>(
+                              kDraws, "Error : Random value : 0 Total W : 0 : array : 0,0,0"));
 }
 
 TEST_F(UtilityRandom, WeightedDrawRefusesBrokenWeights) {

@@ -49,6 +49,12 @@ TEST(UtilityNumbers, Vector3FromStringTakesTwoOrThreeParts) {
   for (const char* bad : {"", "1", "1;2", "1,x", "1,,2", "1,2,", "1.2.3,4", "0x1,2"})
     EXPECT_THROW(U::Vector3FromString(bad), std::invalid_argument) << bad;
   EXPECT_THROW(U::Vector3FromString("1e99,0"), std::out_of_range);
+  EXPECT_THROW(U::Vector3FromString("0,-4e38"), std::out_of_range);
+  // Too small for a float is a valid number that rounds to 0; the smallest floats still read.
+  for (const char* tiny : {"1e-50, 0", "0,-1e-50", "0.000001e-40,0", "0,0,1e-999999999999"})
+    EXPECT_EQ(U::Vector3FromString(tiny), engine::Vec3(0)) << tiny;
+  EXPECT_EQ(U::Vector3FromString("1e-45,0").x, std::numeric_limits<float>::denorm_min());
+  EXPECT_THROW(U::Vector3FromString("1e999999999999,0"), std::out_of_range);
 }
 
 TEST(UtilityText, SplitAndJoin) {
@@ -86,14 +92,26 @@ TEST(UtilityText, SmallTextHelpers) {
   EXPECT_EQ(U::GetLongestStringInList({}), "");
   EXPECT_EQ(U::GetLongestStringInList({"ab", "cd"}), "cd");
   EXPECT_EQ(U::GetLongestStringInList({"abc", "de", "fgh", "i"}), "fgh");
+  // Characters, not bytes: three two-byte letters beat four one-byte ones, and tie with three.
+  EXPECT_EQ(U::GetLongestStringInList({"\u00e9\u00e9\u00e9\u00e9", "abcde"}), "abcde");
+  EXPECT_EQ(U::GetLongestStringInList({"\u00e9\u00e9\u00e9", "ab"}), "\u00e9\u00e9\u00e9");
+  EXPECT_EQ(U::GetLongestStringInList({"\u00e9\u00e9\u00e9", "abc"}), "abc");
+  EXPECT_EQ(U::GetLongestStringInList({"abcd", "\u00e9\u00e9\u00e9"}), "abcd");
+  EXPECT_EQ(U::GetLongestStringInList({"\U0001F600\U0001F600", "abc"}), "abc");
 
   EXPECT_EQ(U::StripDeviceId("pixel_ABC_1", '_'), "ABC_1");
   EXPECT_EQ(U::StripDeviceId("plain", '_'), "plain");
   EXPECT_EQ(U::StripDeviceId("trailing_", '_'), "");
 
-  const char chars[] = {'a', '-'};
-  EXPECT_EQ(U::ReplaceCharacters("a-b-ca", '_', chars), "__b_c_");
+  EXPECT_EQ(U::ReplaceCharacters("a-b-ca", '_', U"a-"), "__b_c_");
   EXPECT_EQ(U::ReplaceCharacters("abc", '_', {}), "abc");
+  // Whole characters are replaced, by whole characters; a byte of one never matches alone.
+  EXPECT_EQ(U::ReplaceCharacters("caf\u00e9 \u00e0", '_', U"\u00e9"), "caf_ \u00e0");
+  EXPECT_EQ(U::ReplaceCharacters("a-b", U'\u00e9', U"-"), "a\u00e9b");
+  EXPECT_EQ(U::ReplaceCharacters("\u00e9\U0001F600", '?', U"\U0001F600\xC3"), "\u00e9?");
+  EXPECT_EQ(U::ReplaceCharacters("a\xC3-\xFF", '_', U"-\xC3\xFF"), "a\xC3_\xFF")
+      << "bytes that are not UTF-8 are kept";
+  EXPECT_THROW(U::ReplaceCharacters("a", U'\xD800', U"a"), std::invalid_argument);
 }
 
 TEST(UtilityText, FormatNumberAndTime) {

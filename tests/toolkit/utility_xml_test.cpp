@@ -40,6 +40,22 @@ TEST_F(UtilityXml, FormatUsesTabsAndCrLfEverywhere) {
             "\t\t<Leaf />\r\n"
             "\t</Deep>\r\n"
             "</Root>\r\n");
+  // As the header warns, a reader turns the line breaks of an attribute value into blanks.
+  pugi::xml_document again;
+  ASSERT_TRUE(again.load_string(U::FormatXmlString(doc).c_str()));
+  EXPECT_STREQ(again.child("Root").attribute("a").value(), "one two three");
+
+  // CDATA sections and comments are not markup: their line breaks stay as they were written.
+  pugi::xml_document kept;
+  pugi::xml_node root = kept.append_child("R");
+  root.append_child(pugi::node_comment).set_value("a\nb\r\nc");
+  root.append_child(pugi::node_cdata).set_value("x\ny\r\nz&#10;");
+  root.append_child("T").text().set("p\nq");
+  EXPECT_EQ(U::FormatXmlString(kept),
+            "<?xml version=\"1.0\"?>\r\n"
+            "<R>\r\n"
+            "\t<!--a\nb\r\nc--><![CDATA[x\ny\r\nz&#10;]]><T>p\r\nq</T>\r\n"
+            "</R>\r\n");
 }
 
 TEST_F(UtilityXml, TextFormIsLowerCasedAndWrittenWithoutAByteOrderMark) {
@@ -76,7 +92,9 @@ TEST_F(UtilityXml, WithoutAFileNameNothingIsWritten) {
 }
 
 TEST_F(UtilityXml, MalformedTextThrowsAndWritesNothing) {
-  for (const char* bad : {"", "<a>", "<a></b>", "plain text", "<a x=1/>"})
+  // The whole text is lower-cased, markup too: CDATA sections and DOCTYPEs no longer parse.
+  for (const char* bad :
+       {"", "<a>", "<a></b>", "plain text", "<a x=1/>", "<a><![CDATA[x]]></a>", "<!DOCTYPE a><a/>"})
     EXPECT_THROW(U::CreateXmlDocumentInFolder(bad, false, "bad", TempDir()), std::invalid_argument)
         << bad;
   EXPECT_FALSE(std::filesystem::exists(TempDir() / "bad.xml"));
@@ -94,6 +112,29 @@ TEST_F(UtilityXml, FileNamesStayInsideTheirFolder) {
   }
   EXPECT_FALSE(std::filesystem::exists(TempDir() / "escape.xml"));
   EXPECT_FALSE(std::filesystem::exists(TempDir() / "escape"));
+
+  // Links are followed to where they really lead: out of the folder is refused, and so is a link
+  // as the file itself (dangling, writing it would create its target outside).
+  const std::filesystem::path outside = TempDir() / "outside";
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directory_symlink(outside, folder / "out");
+  std::filesystem::create_symlink(outside / "target.xml", folder / "dangling.xml");
+  std::filesystem::create_directory_symlink(folder / "sub", folder / "alias");
+  for (const char* name : {"out/escape", "dangling"})
+    EXPECT_THROW(U::CreateXmlDocumentInFolder("<a/>", false, name, folder), std::invalid_argument)
+        << name;
+  for (const char* name : {"out/escape.xml", "dangling.xml"})
+    EXPECT_THROW(U::CreateXmlDocumentInFolder(doc, false, name, folder), std::invalid_argument)
+        << name;
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  U::CreateXmlDocumentInFolder("<a/>", false, "alias/viaLink", folder);  // a link that stays in
+  EXPECT_TRUE(std::filesystem::exists(folder / "sub" / "vialink.xml"));
+
+  // A NUL would end the name early for the system: "ok\0.txt" would write "ok".
+  const std::string_view withNul("ok\0.txt", 7);
+  EXPECT_THROW(U::CreateXmlDocumentInFolder("<a/>", false, withNul, folder), std::invalid_argument);
+  EXPECT_THROW(U::CreateXmlDocumentInFolder(doc, false, withNul, folder), std::invalid_argument);
+  EXPECT_FALSE(std::filesystem::exists(folder / "ok"));
 
   U::CreateXmlDocumentInFolder("<a/>", false, "Sub/Nested", folder);  // lower-cased, kept inside
   EXPECT_TRUE(std::filesystem::exists(folder / "sub" / "nested.xml"));

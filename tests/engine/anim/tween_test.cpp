@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,23 @@ TEST_F(TweenTest, MoveReachesItsEndAfterItsDurationAndDelay) {
   RunFrames(10);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(Tween::IsTweening(obj));
+}
+
+// NaN fails every comparison and an infinite duration never runs out: both would leave the
+// tween running for ever, NaN writing NaN into the transform each frame.
+TEST_F(TweenTest, ADurationThatIsNotAPositiveNumberEndsAtTheFirstUpdate) {
+  SceneObject& obj = Rt().CreateObject("obj");
+  for (float seconds : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(seconds);
+    obj.GetTransform().SetLocalPosition({0, 0, 0});
+    int done = 0;
+    Tween::MoveLocal(obj, {4, 5, 6}, seconds).OnComplete([&] { ++done; });
+    RunFrames(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(obj.GetTransform().LocalPosition(), Vec3(4, 5, 6));
+    EXPECT_FALSE(Tween::IsTweening(obj));
+  }
 }
 
 TEST_F(TweenTest, ScaleMovesOnlyTheChosenAxes) {

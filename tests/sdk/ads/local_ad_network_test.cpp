@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/ads_controller.h"
 #include "engine/input/input.h"
 #include "tests/game/level_fixture.h"
@@ -48,6 +50,20 @@ TEST_F(LocalAdNetworkTest, RewardedAdPausesTheGameAndEarnsItsRewardAtTheEnd) {
             (std::vector<std::string>{"loaded", "opening", "user_earned_reward", "closed"}));
   EXPECT_EQ(Rt().GetTime().scale, 1.0f);
   EXPECT_FALSE(Blocked());
+
+  // Closed one second into its countdown, the next video earns nothing.
+  ASSERT_TRUE(StepUntil([&] { return Ads().RewardVideoLoaded(); }, 700));
+  Ads().ShowRewardedAd([&] { ++rewards; });
+  Script().Parse(std::to_string(NextFrame() + 50) + " tap AdClose\n");
+  Step(60);
+  EXPECT_FALSE(Blocked());
+  const std::vector<std::string> events = AdEvents("rewarded");
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "opening");
+  EXPECT_EQ(events.back(), "closed");
+  Step(400);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "user_earned_reward"), 1);
 }
 
 TEST_F(LocalAdNetworkTest, TapAdCloseEndsTheInterstitialEarly) {

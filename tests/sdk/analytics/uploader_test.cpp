@@ -91,16 +91,39 @@ TEST_F(UploaderTest, PostsTheQueueInBatchesAfterInitialisationAndDeletesWhatWasA
   Send(*analytics, 1, 1000);  // later events wake the uploader
   ASSERT_TRUE(collector.WaitForPosts(4));
   EXPECT_EQ(Scores(collector.Batches()[3]), std::vector<int>{1000});
+
+  // Submission off stops the uploader; what is sent meanwhile is kept and goes once it is back.
+  ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
+  analytics->SetEnabledEventSubmission(false);
+  EXPECT_FALSE(analytics->Uploading());
+  Send(*analytics, 1, 2000);
+  EXPECT_EQ(Queued(), 1u);
+  analytics->SetEnabledEventSubmission(true);
+  ASSERT_TRUE(collector.WaitForPosts(5));
+  EXPECT_EQ(Scores(collector.Batches()[4]), std::vector<int>{2000});
 }
 
 TEST_F(UploaderTest, ServerErrorsTimeoutsAndThrottlingAreRetriedUntilAccepted) {
-  Collector collector({500, 503, 408, 429});
+  Collector collector({500, 503, 408, 429, 200, 500});
   auto analytics = Make(collector.Url());
   Send(*analytics, 3);  // queued first, so every attempt carries the same batch
   analytics->Initialize();
   ASSERT_TRUE(collector.WaitForPosts(5));
   ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
   for (const auto& b : collector.Batches()) EXPECT_EQ(Scores(b), (std::vector<int>{0, 1, 2}));
+
+  // A success starts the back-off afresh: after four failures had grown it to its 40 ms ceiling,
+  // the next failure waits no more than the first wait (5 ms) again.
+  Send(*analytics, 1, 100);
+  ASSERT_TRUE(collector.WaitForPosts(7));
+  ASSERT_TRUE(Eventually([&] { return Queued() == 0; }));
+  std::vector<long> waits;
+  for (const std::string& line : log.Lines())
+    if (const auto at = line.find("retrying in "); at != std::string::npos)
+      waits.push_back(std::stol(line.substr(at + 12)));
+  ASSERT_EQ(waits.size(), 5u);
+  EXPECT_GE(waits[3], 20) << "the fourth failure waits half its 40 ms or more";
+  EXPECT_LE(waits[4], 5);
   EXPECT_TRUE(log.Errors().empty());
 }
 
