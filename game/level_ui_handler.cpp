@@ -10,7 +10,7 @@
 #include "flow/saved_data.h"
 #include "flow/scene_transition_handler.h"
 #include "game/level_handler.h"
-#include "game/promo_bubble.h"
+#include "promo/ad_visible.h"
 
 namespace plankrun {
 namespace {

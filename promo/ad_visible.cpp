@@ -84,7 +84,15 @@ void AdVisible::SetPosition(bool movement, engine::Vec2 pos) {
   // The bubble may be parked before it was ever shown, when OnCreate has not run yet.
   engine::RectTransform* rect =
       selfRect ? selfRect : Object().GetTransformAs<engine::RectTransform>();
-  if (!movement && rect) rect->SetAnchoredPosition(pos);
+  if (movement) return;
+  if (rect) rect->SetAnchoredPosition(pos);
+  engine::Trace::Event("bubble_parked", {{"x", pos.x}, {"y", pos.y}});
+}
+
+AdVisible* PromoBubble() {
+  LoadAds* loader = LoadAds::Instance();
+  if (!loader || !loader->MoreGame) return nullptr;
+  return loader->MoreGame->GetComponent<AdVisible>();
 }
 
 }  // namespace plankrun
