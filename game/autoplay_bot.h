@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ class AutoplayBot : public engine::Subsystem {
  private:
   void EndRun();
   float AimError();
+  engine::Vec2 PressPoint() const;
 
   engine::Runtime& rt_;
   engine::ScriptedInputBackend& input_;
@@ -46,6 +48,7 @@ class AutoplayBot : public engine::Subsystem {
   int runs_;
   std::vector<RunResult> results_;
   bool holding_ = false;
+  engine::Vec2 finger_{0};  // where the current press went down
   float target_ = 0;
   double standingSince_ = -1;
   double gameOverAt_ = -1;

@@ -39,7 +39,10 @@ void AdVisible::OnEnable() {
       if (LoadAds* now = LoadAds::Instance()) now->OpenMoreGameScroll();
     };
   } else {
-    const int no = engine::Random::Global().Range(0, static_cast<int>(ads->adRoot.size()));
+    // The last picture arrives when the network says: a draw from the game's stream then would
+    // move every later pillar.
+    const int no =
+        engine::Random::Service("promo_bubble").Range(0, static_cast<int>(ads->adRoot.size()));
     const AdsData& record = ads->adRoot[no];
     adImg->sprite = record.GameImg;
     name = record.GameName;
