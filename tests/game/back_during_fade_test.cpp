@@ -31,12 +31,6 @@ class BackDuringFadeTest : public LevelTest {
     Step(kFadeFrames);
     return arrived;
   }
-  void LoadLevelWithVideoReady() {
-    LoadLevel();
-    ASSERT_TRUE(StepUntil([&] { return AdsController::Instance()->RewardVideoLoaded(); }, 200));
-    ASSERT_TRUE(Rt().LoadSceneNow(kLevelIndex));
-    StartRun();
-  }
   void FailRun() {
     HoldSteps(3);
     ASSERT_TRUE(StepUntil([&] { return LevelHandler::IsGameOver; }, 300));
