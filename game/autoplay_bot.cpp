@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -88,17 +89,20 @@ void AutoplayBot::PollInput() {
   }
   if (standingSince_ < 0) standingSince_ = now;
   if (now - standingSince_ < kSettleSeconds) return;
+  // Every spot under a control (the bubble floating by): wait for one to clear.
+  const std::optional<engine::Vec2> spot = PressPoint();
+  if (!spot) return;
   const float hingeZ = plankObject->GetTransform().Position().z;
   target_ = level->pillars[1]->GetTransform().Position().z - hingeZ + AimError();
   plankSeen_ = plankObject;
   holding_ = true;
-  finger_ = PressPoint();
+  finger_ = *spot;
   input_.Push(frame, engine::ScriptEvent::TouchDown(0, finger_));
 }
 
 // A player holds on the open field, never on a control: the floating bubble would take the
 // press and open its link. The release comes at the same place, so it is never a swipe.
-engine::Vec2 AutoplayBot::PressPoint() const {
+std::optional<engine::Vec2> AutoplayBot::PressPoint() const {
   const auto w = static_cast<float>(engine::Screen::Width());
   const auto h = static_cast<float>(engine::Screen::Height());
   static constexpr engine::Vec2 kSpots[] = {{0.5f, 0.4f},  {0.5f, 0.25f}, {0.2f, 0.4f},
@@ -109,7 +113,7 @@ engine::Vec2 AutoplayBot::PressPoint() const {
     const engine::Vec2 point(w * spot.x, h * spot.y);
     if (!ui || !ui->Raycast(point)) return point;
   }
-  return {w * kSpots[0].x, h * kSpots[0].y};
+  return std::nullopt;
 }
 
 void AutoplayBot::EndRun() {

@@ -3,6 +3,7 @@
 // would, holding for as long as the gap to the next pillar's centre asks. Skill 1 aims exactly;
 // lower skill adds a random error to the hold. After a game over it retries the level.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ class AutoplayBot : public engine::Subsystem {
  private:
   void EndRun();
   float AimError();
-  engine::Vec2 PressPoint() const;
+  std::optional<engine::Vec2> PressPoint() const;  // none: every spot lies under a control
 
   engine::Runtime& rt_;
   engine::ScriptedInputBackend& input_;
