@@ -2,7 +2,6 @@
 
 #include "engine/core/runtime.h"
 #include "promo/ad_visible.h"
-#include "promo/load_ads.h"
 
 namespace plankrun {
 
@@ -11,6 +10,8 @@ void GameLoader::OnStart() {
 }
 
 void GameLoader::LoadScene() {
+  // Pinned clear of the menu's controls; it would otherwise float over them.
+  if (AdVisible* bubble = PromoBubble()) bubble->SetPosition(false, kBubbleParking);
   GetRuntime().LoadSceneAsync(kMainMenuScene);
 }
 

@@ -10,6 +10,7 @@ class GameLoader : public engine::Component {
  public:
   static constexpr float kBootSeconds = 2.0f;
   static constexpr const char* kMainMenuScene = "MainMenu";
+  // Where the promotion bubble waits on the menus: its anchored position, from the bottom-left.
   static inline const engine::Vec2 kBubbleParking{380.0f, 860.0f};
 
   void OnStart() override;

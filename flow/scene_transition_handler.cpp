@@ -24,12 +24,16 @@ void SceneTransitionHandler::FadeIn(int sceneNum, const std::string& sceneKey) {
   sceneNumber = sceneNum;
   sceneName = sceneKey;
   engine::Trace::Event("fade_in", {{"scene_num", sceneNum}, {"scene_key", sceneKey}});
-  if (animator) animator->SetTrigger(kFadeInTrigger);
+  // Without an animator no fade will ever serve the request, so nothing is pending.
+  if (!animator) return;
+  pending_ = true;
+  animator->SetTrigger(kFadeInTrigger);
 }
 
 void SceneTransitionHandler::AnimEvent_ChangeScene() {
   // The request is served: a trigger fired again during the fade must not cover a second time.
   if (animator) animator->ResetTrigger(kFadeInTrigger);
+  pending_ = false;
   if (sceneNumber >= 1) {
     GetRuntime().LoadScene(sceneNumber);
   } else if (!sceneName.empty()) {

@@ -28,6 +28,13 @@ class SceneTransitionHandler : public engine::Component {
   // before then replaces the first.
   void FadeIn(int sceneNum, const std::string& sceneKey = {});
   void AnimEvent_ChangeScene();
+  // A change was asked for and its scene has not loaded yet.
+  bool ChangePending() const { return pending_; }
+  // Whether the registered handler has a change pending.
+  static bool AnyChangePending() { return Instance && Instance->ChangePending(); }
+
+ private:
+  bool pending_ = false;
 };
 
 }  // namespace plankrun

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/screen.h"
 #include "engine/core/trace.h"
 #include "engine/input/scripted_input_backend.h"
+#include "engine/ui/ui_system.h"
 #include "flow/saved_data.h"
 #include "game/level_handler.h"
 #include "game/level_ui_handler.h"
@@ -36,7 +38,7 @@ void AutoplayBot::PollInput() {
   }
   const double now = rt_.GetTime().now;
   const std::int64_t frame = rt_.GetTime().frameCount;
-  const engine::Vec2 finger(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f);
+  const engine::Vec2 finger = finger_;
 
   // Each arrival hands the runner a new plank; the first is the starting pillar's own.
   if (engine::SceneObject* active = level->activePlank.Get(); active && active != plankHeld_) {
@@ -87,11 +89,31 @@ void AutoplayBot::PollInput() {
   }
   if (standingSince_ < 0) standingSince_ = now;
   if (now - standingSince_ < kSettleSeconds) return;
+  // Every spot under a control (the bubble floating by): wait for one to clear.
+  const std::optional<engine::Vec2> spot = PressPoint();
+  if (!spot) return;
   const float hingeZ = plankObject->GetTransform().Position().z;
   target_ = level->pillars[1]->GetTransform().Position().z - hingeZ + AimError();
   plankSeen_ = plankObject;
   holding_ = true;
-  input_.Push(frame, engine::ScriptEvent::TouchDown(0, finger));
+  finger_ = *spot;
+  input_.Push(frame, engine::ScriptEvent::TouchDown(0, finger_));
+}
+
+// A player holds on the open field, never on a control: the floating bubble would take the
+// press and open its link. The release comes at the same place, so it is never a swipe.
+std::optional<engine::Vec2> AutoplayBot::PressPoint() const {
+  const auto w = static_cast<float>(engine::Screen::Width());
+  const auto h = static_cast<float>(engine::Screen::Height());
+  static constexpr engine::Vec2 kSpots[] = {{0.5f, 0.4f},  {0.5f, 0.25f}, {0.2f, 0.4f},
+                                            {0.8f, 0.4f},  {0.2f, 0.25f}, {0.8f, 0.25f},
+                                            {0.5f, 0.55f}, {0.2f, 0.55f}, {0.8f, 0.55f}};
+  auto* ui = rt_.GetSubsystem<engine::UiSystem>();
+  for (const engine::Vec2& spot : kSpots) {
+    const engine::Vec2 point(w * spot.x, h * spot.y);
+    if (!ui || !ui->Raycast(point)) return point;
+  }
+  return std::nullopt;
 }
 
 void AutoplayBot::EndRun() {

@@ -3,9 +3,11 @@
 // would, holding for as long as the gap to the next pillar's centre asks. Skill 1 aims exactly;
 // lower skill adds a random error to the hold. After a game over it retries the level.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 
 namespace engine {
@@ -39,6 +41,7 @@ class AutoplayBot : public engine::Subsystem {
  private:
   void EndRun();
   float AimError();
+  std::optional<engine::Vec2> PressPoint() const;  // none: every spot lies under a control
 
   engine::Runtime& rt_;
   engine::ScriptedInputBackend& input_;
@@ -46,6 +49,7 @@ class AutoplayBot : public engine::Subsystem {
   int runs_;
   std::vector<RunResult> results_;
   bool holding_ = false;
+  engine::Vec2 finger_{0};  // where the current press went down
   float target_ = 0;
   double standingSince_ = -1;
   double gameOverAt_ = -1;

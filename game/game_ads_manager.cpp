@@ -25,6 +25,10 @@ void GameAdsManager::OnStart() {
     if (rewardedVideoAdBtn)
       if (auto* button = rewardedVideoAdBtn->GetComponent<engine::Button>())
         button->interactable = false;
+    if (continueLabel) {
+      continueLabel->SetText(kUsedText);
+      continueLabel->color.a = 0.6f;
+    }
     LevelHandler::respawn = false;
   }
 }

@@ -10,7 +10,7 @@
 #include "flow/saved_data.h"
 #include "flow/scene_transition_handler.h"
 #include "game/level_handler.h"
-#include "game/promo_bubble.h"
+#include "promo/ad_visible.h"
 
 namespace plankrun {
 namespace {
@@ -67,6 +67,9 @@ void LevelUIHandler::RetryBtn() {
 }
 
 void LevelUIHandler::ExitLevelBtn() {
+  // An exit is never a continue: one it replaced must not start the next level played at its
+  // score with a dead Continue.
+  LevelHandler::respawn = false;
   if (AdVisible* bubble = PromoBubble()) bubble->SetPosition(false, kBubbleParking);
   SetAdCanvas(true);
   FadeTo(kMainMenuBuildIndex);

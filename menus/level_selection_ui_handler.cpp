@@ -27,19 +27,36 @@ void LevelSelectionUIHandler::ShowPlay(bool play) {
   if (buyBtn) buyBtn->SetActive(!play);
 }
 
+// Buy still answers a press it cannot afford (and refuses it); the look tells the player first.
+void LevelSelectionUIHandler::ShowShortfall(int missing) {
+  const bool affordable = missing <= 0;
+  if (priceTag) priceTag->color = affordable ? priceColour : shortPriceColour;
+  if (buyBtn)
+    if (auto* button = buyBtn->GetComponent<engine::Button>())
+      button->normalColor = affordable ? engine::Vec4(1) : shortBuyTint;
+  if (shortfallTxt) {
+    shortfallTxt->Object().SetActive(!affordable);
+    if (!affordable) shortfallTxt->SetText(std::to_string(missing) + " more apples needed");
+  }
+}
+
 void LevelSelectionUIHandler::SetupScene(int index, bool dec) {
   const int i = dec ? index - 1 : index;
   // Every level the screen can reach has an environment; anything else shows nothing new.
   if (!environments.Has(i)) return;
   if (i < 1) {
     ShowPlay(true);
+    ShowShortfall(0);
   } else if (auto price = levelPriceDict.find(i); price != levelPriceDict.end()) {
     if (priceTag) priceTag->SetText(std::to_string(price->second));
-    ShowPlay(IsLevelBought(i));
+    const bool bought = IsLevelBought(i);
+    ShowPlay(bought);
+    ShowShortfall(bought ? 0 : price->second - LoadInt(keys::kNumberOfApples));
   } else {
     // A level without a price can be neither bought nor played.
     if (playBtn) playBtn->SetActive(false);
     if (buyBtn) buyBtn->SetActive(false);
+    ShowShortfall(0);
   }
   DisableAllAssets();
   environments.Show(i);
@@ -79,6 +96,7 @@ void LevelSelectionUIHandler::BuyBtn() {
   if (!PurchaseLevel(indexOfLevel, price->second)) return;
   ShowApples();
   ShowPlay(true);
+  ShowShortfall(0);
 }
 
 void LevelSelectionUIHandler::PlayBtn() {

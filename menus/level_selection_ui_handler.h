@@ -30,6 +30,12 @@ class LevelSelectionUIHandler : public engine::Component {
   int minLevelIndex = -1;
   // Level index to price in apples; level 0 is free and has no entry.
   const std::map<int, int> levelPriceDict{{1, 50}, {2, 100}, {3, 150}};
+  // A price the apples do not cover: the price in the warning colour, the Buy button dimmed and
+  // the apples still missing said under it (optional label).
+  engine::Ref<engine::RichTextLabel> shortfallTxt;
+  engine::Vec4 priceColour{1};
+  engine::Vec4 shortPriceColour{1.0f, 0.42f, 0.36f, 1};
+  engine::Vec4 shortBuyTint{0.5f, 0.5f, 0.55f, 1};
 
   void OnStart() override;
 
@@ -49,6 +55,8 @@ class LevelSelectionUIHandler : public engine::Component {
   void MinLevelIndexReachedChecker();
   void ShowApples();
   void ShowPlay(bool play);
+  // The apples the shown level still needs: 0 when it is free, owned or affordable.
+  void ShowShortfall(int missing);
 
   int indexOfLevel = -1;
 };

@@ -15,7 +15,8 @@ void MusicAutomation::PlayRandomClip() {
   if (!audioSource || audioSource->IsPlaying() || audioClips.empty()) return;
   // A disabled source (music switched off) plays nothing, so no clip is picked for it.
   if (!audioSource->IsActiveAndEnabled()) return;
-  const int r = engine::Random::Global().Range(0, static_cast<int>(audioClips.size()));
+  // A clip ends in real time: its own stream keeps that moment out of the game's draws.
+  const int r = engine::Random::Service("menu_music").Range(0, static_cast<int>(audioClips.size()));
   audioSource->clip = audioClips[static_cast<std::size_t>(r)];
   audioSource->Play();
 }

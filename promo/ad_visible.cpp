@@ -39,7 +39,10 @@ void AdVisible::OnEnable() {
       if (LoadAds* now = LoadAds::Instance()) now->OpenMoreGameScroll();
     };
   } else {
-    const int no = engine::Random::Global().Range(0, static_cast<int>(ads->adRoot.size()));
+    // The last picture arrives when the network says: a draw from the game's stream then would
+    // move every later pillar.
+    const int no =
+        engine::Random::Service("promo_bubble").Range(0, static_cast<int>(ads->adRoot.size()));
     const AdsData& record = ads->adRoot[no];
     adImg->sprite = record.GameImg;
     name = record.GameName;
@@ -84,7 +87,15 @@ void AdVisible::SetPosition(bool movement, engine::Vec2 pos) {
   // The bubble may be parked before it was ever shown, when OnCreate has not run yet.
   engine::RectTransform* rect =
       selfRect ? selfRect : Object().GetTransformAs<engine::RectTransform>();
-  if (!movement && rect) rect->SetAnchoredPosition(pos);
+  if (movement) return;
+  if (rect) rect->SetAnchoredPosition(pos);
+  engine::Trace::Event("bubble_parked", {{"x", pos.x}, {"y", pos.y}});
+}
+
+AdVisible* PromoBubble() {
+  LoadAds* loader = LoadAds::Instance();
+  if (!loader || !loader->MoreGame) return nullptr;
+  return loader->MoreGame->GetComponent<AdVisible>();
 }
 
 }  // namespace plankrun

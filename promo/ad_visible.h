@@ -35,7 +35,8 @@ class AdVisible : public Singleton<AdVisible> {
   void OnDisable() override;
 
   void OnClickAds(const std::string& url);
-  // Stops (false) or frees (true) the bubble; a stopped bubble is placed at `pos`.
+  // Stops (false) or frees (true) the bubble; a stopped bubble is placed at `pos` (anchored) and
+  // the parking is traced.
   void SetPosition(bool movement, engine::Vec2 pos);
 
  private:
@@ -46,5 +47,9 @@ class AdVisible : public Singleton<AdVisible> {
   engine::Vec3 exact{0};     // where the bubble is meant to be
   engine::Vec3 readBack{0};  // what the transform reported right after it was put there
 };
+
+// The bubble as the boot loader and the level screen reach it: the AdVisible on the catalogue
+// loader's MoreGame object. Null when promotion is not present.
+AdVisible* PromoBubble();
 
 }  // namespace plankrun

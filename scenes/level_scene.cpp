@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text_label.h"
 #include "game/back_key.h"
 #include "game/background_music.h"
 #include "game/follow_target.h"
@@ -17,6 +18,7 @@
 #include "game/player_script.h"
 #include "game/track_camera.h"
 #include "game/track_tags.h"
+#include "promo/entry_column.h"
 #include "scenes/environment.h"
 #include "scenes/runner_prefab.h"
 #include "scenes/track_layout.h"
@@ -44,6 +46,7 @@ constexpr Vec4 kPanelColour{0.05f, 0.06f, 0.12f, 0.82f};
 constexpr Vec4 kRetryColour{0.95f, 0.62f, 0.18f, 1};
 constexpr Vec4 kExitColour{0.32f, 0.40f, 0.55f, 1};
 constexpr Vec4 kContinueColour{0.22f, 0.68f, 0.36f, 1};
+constexpr Vec4 kUsedColour{0.42f, 0.42f, 0.45f, 0.7f};  // a tint: the green turns a dull grey
 constexpr Vec4 kSoftText{0.85f, 0.88f, 0.95f, 1};
 
 // A button named after the operation it performs; every press clicks first.
@@ -93,19 +96,26 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level, engine::AudioSou
       &ui::Label(rt, "GameOverScore", gameOver, {0.5f, 0.5f}, {0, 195}, {840, 150}, "0", 140);
   screen.bestScoreTxt = &ui::Label(rt, "BestScore", gameOver, {0.5f, 0.5f}, {0, 80}, {840, 80},
                                    "Best 0", 52, engine::TextAlign::Center, kSoftText);
-  LevelButton(rt, "RetryBtn", gameOver, {0, -60}, {560, 130}, kRetryColour, "<b>Retry</b>", audio)
+  // The buttons stack top-down, so a hidden Continue leaves no hole between Retry and Menu.
+  SceneObject& buttons =
+      ui::Rect(rt, "GameOverButtons", gameOver, {0.5f, 0.5f}, {0, -220}, {560, 450});
+  buttons.AddComponent<EntryColumn>().spacing = 30;
+  LevelButton(rt, "RetryBtn", buttons, {0, -60}, {560, 130}, kRetryColour, "<b>Retry</b>", audio)
       .onClick.AddPersistentListener([ui] {
         if (ui) ui->RetryBtn();
       });
-  SceneObject& continueBtn = LevelButton(rt, "ShowRewardVideoAd", gameOver, {0, -220}, {560, 130},
-                                         kContinueColour, "<b>Continue</b> \u25B6", audio)
-                                 .Object();
-  continueBtn.GetComponent<engine::Button>()->onClick.AddPersistentListener([ads] {
+  engine::Button& continueButton =
+      LevelButton(rt, "ShowRewardVideoAd", buttons, {0, -220}, {560, 130}, kContinueColour,
+                  "<b>Continue</b> \u25B6", audio);
+  // Used up, it must not pass for a working one: grey, with a label that says so.
+  continueButton.disabledColor = kUsedColour;
+  continueButton.onClick.AddPersistentListener([ads] {
     if (ads) ads->ShowRewardVideoAd();
   });
-  continueOffer.rewardedVideoAdBtn = &continueBtn;
-  LevelButton(rt, "ExitLevelBtn", gameOver, {0, -380}, {560, 130}, kExitColour, "<b>Menu</b>",
-              audio)
+  continueOffer.rewardedVideoAdBtn = &continueButton.Object();
+  continueOffer.continueLabel =
+      continueButton.GetTransform().Child(0)->Object().GetComponent<engine::TextLabel>();
+  LevelButton(rt, "ExitLevelBtn", buttons, {0, -380}, {560, 130}, kExitColour, "<b>Menu</b>", audio)
       .onClick.AddPersistentListener([ui] {
         if (ui) ui->ExitLevelBtn();
       });

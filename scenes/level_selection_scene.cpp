@@ -103,6 +103,10 @@ void BuildLevelSelectionScene(engine::Runtime& rt) {
   screen.priceTag = &ui::Label(rt, "PriceTag", buy.Object(), {0.5f, 0.5f}, {190, 0}, {200, 150}, "",
                                76, engine::TextAlign::Left);
   buy.Object().SetActive(false);
+  screen.shortfallTxt = &ui::Label(rt, "ShortfallText", canvas, {0.5f, 0.0f}, {0, 230}, {900, 70},
+                                   "", 46, engine::TextAlign::Center, screen.shortPriceColour);
+  screen.shortfallTxt->raycastTarget = false;
+  screen.shortfallTxt->Object().SetActive(false);
 }
 
 }  // namespace plankrun

@@ -24,6 +24,7 @@ using engine::Vec4;
 
 constexpr Vec4 kButtonColour{0.95f, 0.62f, 0.18f, 1};
 constexpr Vec4 kSoftText{0.88f, 0.91f, 0.98f, 1};
+constexpr Vec4 kSubtitleBandColour{0.05f, 0.07f, 0.16f, 0.5f};
 
 // One settings row: its name on the left, the switch on the right.
 engine::Image& ToggleRow(engine::Runtime& rt, SceneObject& panel, const char* name,
@@ -88,6 +89,11 @@ void BuildMainMenuScene(engine::Runtime& rt) {
                                   "0", 64, engine::TextAlign::Left);
 
   ui::Label(rt, "Title", canvas, {0.5f, 1.0f}, {0, -400}, {1000, 200}, "<b>PLANKRUN</b>", 150);
+  // A dim band under the subtitle: the pale text vanishes against a bright world (Frost Peaks).
+  SceneObject& band = ui::Panel(rt, "SubtitleBand", canvas, {0.5f, 1.0f}, {0, -530}, {720, 84},
+                                kSubtitleBandColour);
+  band.GetComponent<engine::Image>()->sprite = RoundedSprite(720, 84);
+  band.GetComponent<engine::Image>()->raycastTarget = false;  // a tap there still plays
   ui::Label(rt, "Subtitle", canvas, {0.5f, 1.0f}, {0, -530}, {1000, 80},
             "grow the plank, cross the gap", 46, engine::TextAlign::Center, kSoftText);
 

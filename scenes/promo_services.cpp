@@ -6,6 +6,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "promo/ad_scroller.h"
@@ -25,7 +26,11 @@ using engine::Vec4;
 
 constexpr int kPromoCanvasOrder = 40;  // above the level and menu screens
 constexpr Vec2 kBubbleSize{220, 220};
-constexpr Vec2 kBubbleStart{540, 1200};  // reference pixels from the bottom-left
+// Anchored on the left, a little below the top: the parked place, (380, 860) from there, is the
+// top-left corner, clear of every screen's controls and of the game-over panel the bubble
+// floats away from.
+constexpr Vec2 kBubbleAnchor{0, 0.48f};
+constexpr Vec2 kBubbleStart{540, 1200 - 0.48f * 1920};  // 1200 reference pixels up, unparked
 constexpr Vec2 kEntrySize{880, 280};
 constexpr float kEntrySpacing = 40;
 constexpr int kIconSide = 128;
@@ -59,7 +64,7 @@ engine::SpritePtr Badge(Vec4 rim, Vec4 fill, bool grid) {
 }
 
 SceneObject& BuildBubble(engine::Runtime& rt, SceneObject& canvas) {
-  SceneObject& bubble = ui::Rect(rt, "MoreGame", canvas, {0, 0}, kBubbleStart, kBubbleSize);
+  SceneObject& bubble = ui::Rect(rt, "MoreGame", canvas, kBubbleAnchor, kBubbleStart, kBubbleSize);
   auto& visible = bubble.AddComponent<AdVisible>();
   SceneObject& tap = ui::Rect(rt, "OnClickAds", bubble, {0.5f, 0.5f}, {0, 0}, kBubbleSize);
   auto& picture = tap.AddComponent<engine::Image>();
@@ -128,6 +133,8 @@ const std::string& PromoCatalogueUrl() {
 void AddPromotion(engine::Runtime& rt, SceneObject& services) {
   SceneObject& canvas = rt.CreateObject<RectTransform>("PromoCanvas", &services.GetTransform());
   canvas.AddComponent<engine::Canvas>().sortOrder = kPromoCanvasOrder;
+  // On the screens' reference, so the parked bubble stays on screen in a landscape window.
+  canvas.AddComponent<engine::CanvasScaler>();
   SceneObject& bubble = BuildBubble(rt, canvas);
   SceneObject& list = BuildList(rt, canvas);
 

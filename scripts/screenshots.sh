@@ -45,8 +45,8 @@ done
 # the continue offered, the rewarded video and the continued level.
 ./build/app/plankrun --headless --autoplay --seed 1 --frames 18000 --data-dir "$work/apples" \
   >/dev/null 2>&1
-for shot in main-menu:140 level-selection:218 level-bubble:1000 game-over:1395 rewarded-ad:1550 \
-  continued-level:1800; do
+for shot in main-menu:140 level-selection:218 level-bubble:1000 game-over:1460 rewarded-ad:1615 \
+  continued-level:1865; do
   name=${shot%%:*}
   frame=${shot##*:}
   rm -rf "$work/road" && cp -r "$work/apples" "$work/road" && rm -f "$work/road"/*.lock

@@ -1,8 +1,11 @@
 #pragma once
-// Seeded random ranges. The global generator is reseeded by each runtime, so a run with a seed is
-// reproducible.
+// Seeded random ranges. The global generator is the game's own stream; each service that draws
+// (the promotion bubble, the menu music, particles) has a stream of its own, so what a service
+// draws, and when, never moves the game's draws. Each runtime reseeds them all, so a run with a
+// seed is reproducible.
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 namespace engine {
 
@@ -17,7 +20,12 @@ class Random {
   float Range(float min, float max);
   float Value() { return Range(0.0f, 1.0f); }
 
+  // The game's stream.
   static Random& Global();
+  // The stream of the service of this name, seeded from the run's seed and the name.
+  static Random& Service(std::string_view name);
+  // A run's seed: the game's stream and every service's start again from it.
+  static void SeedAll(std::uint64_t seed);
 
  private:
   std::mt19937_64 engine_;

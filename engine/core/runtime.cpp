@@ -13,7 +13,7 @@ Runtime* g_current = nullptr;
 
 Runtime::Runtime(RuntimeOptions options) : options_(options) {
   time_.fixedDelta = options_.fixedStep;
-  Random::Global().Seed(options_.seed);
+  Random::SeedAll(options_.seed);
   g_current = this;
   // Room for a game's timers up front, so their first growth does not land in a quiet frame.
   scheduled_.reserve(64);

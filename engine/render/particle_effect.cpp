@@ -29,7 +29,9 @@ Vec3 RandomUnitVector(Random& rng) {
 }  // namespace
 
 void ParticleEffect::OnCreate() {
-  random_.Seed(static_cast<std::uint64_t>(Random::Global().Range(0, INT_MAX)));
+  // A stream of their own: which effects a screen showed (a menu page, a graphics setting) must
+  // not move the game's draws.
+  random_.Seed(static_cast<std::uint64_t>(Random::Service("particles").Range(0, INT_MAX)));
 }
 
 void ParticleEffect::EnsureStore() {

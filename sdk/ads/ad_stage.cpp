@@ -30,6 +30,7 @@ const Vec4 kPillarColour{0.93f, 0.86f, 0.72f, 1};
 const Vec4 kPlankColour{0.72f, 0.45f, 0.22f, 1};
 const Vec4 kCloseColour{0.0f, 0.0f, 0.0f, 0.55f};
 const Vec4 kTagColour{1.0f, 0.85f, 0.2f, 1};
+constexpr float kBannerHeight = 150;  // the creative's own layout height, in canvas units
 
 SceneObject& Rect(engine::Runtime& rt, const char* name, SceneObject& parent, Vec2 anchorMin,
                   Vec2 anchorMax, Vec2 position, Vec2 size) {
@@ -95,7 +96,7 @@ void AdStage::BuildBanner() {
   engine::Runtime& rt = GetRuntime();
   SceneObject& canvas = CanvasUnder(rt, "AdBannerCanvas", Object(), kBannerSortOrder);
   bannerCanvas_ = &canvas;
-  SceneObject& banner = Rect(rt, "AdBanner", canvas, {0, 0}, {0, 0}, {0, 0}, {1080, 150});
+  SceneObject& banner = Rect(rt, "AdBanner", canvas, {0, 0}, {0, 0}, {0, 0}, {1080, kBannerHeight});
   banner.GetTransformAs<engine::RectTransform>()->SetPivot({0, 0});
   banner.AddComponent<engine::Image>().color = kBannerColour;
   auto& button = banner.AddComponent<engine::Button>();
@@ -128,11 +129,18 @@ void AdStage::UpdateBanner() {
   const float scale = canvas->ScaleFactor();
   const float left = view->PixelLeft();
   const float bottom = view->PixelBottom();
-  if (left == drawnLeft_ && bottom == drawnBottom_) return;
-  drawnLeft_ = left;
-  drawnBottom_ = bottom;
+  // A resized window changes the banner's size and the canvas scale, not only its place.
+  const engine::Vec4 box(left, bottom, view->GetWidthInPixels(), view->GetHeightInPixels());
+  if (box == drawnBox_ && scale == drawnScale_) return;
+  drawnBox_ = box;
+  drawnScale_ = scale;
   auto* rect = bannerCreative_->GetTransformAs<engine::RectTransform>();
-  rect->SetSizeDelta(Vec2(view->GetWidthInPixels(), view->GetHeightInPixels()) / scale);
+  // The creative is laid out kBannerHeight tall: it is scaled to the banner's height and widened
+  // to its width, so a short, wide landscape banner keeps its lines inside it.
+  const Vec2 size = Vec2(box.z, box.w) / scale;
+  const float fit = size.y / kBannerHeight;
+  rect->SetLocalScale(engine::Vec3(fit, fit, 1));
+  rect->SetSizeDelta(Vec2(size.x / fit, kBannerHeight));
   rect->SetAnchoredPosition(Vec2(left, bottom) / scale);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/lifetime.h"
+#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -52,8 +53,8 @@ class AdStage : public engine::Component {
   engine::Ref<engine::SceneObject> bannerCanvas_;
   engine::Ref<engine::SceneObject> bannerCreative_;
   const LocalBannerView* drawnBanner_ = nullptr;
-  float drawnLeft_ = -1;
-  float drawnBottom_ = -1;
+  engine::Vec4 drawnBox_{-1};  // left, bottom, width, height in pixels
+  float drawnScale_ = -1;
 
   bool showing_ = false;
   FullScreenShow show_;

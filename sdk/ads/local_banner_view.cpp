@@ -1,5 +1,6 @@
 #include "sdk/ads/local_banner_view.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/screen.h"
@@ -49,8 +50,11 @@ void LocalBannerView::SetPosition(int x, int y) {
   useXY_ = true;
 }
 
+// A phone's density does not change when it turns: it comes from the screen's short side, so
+// a landscape banner is no taller than a portrait one.
 float LocalBannerView::Density() {
-  return static_cast<float>(engine::Screen::Width()) / kDensityWidth;
+  const int side = std::min(engine::Screen::Width(), engine::Screen::Height());
+  return static_cast<float>(side) / kDensityWidth;
 }
 
 float LocalBannerView::GetWidthInPixels() const {

@@ -11,7 +11,7 @@ namespace sdk::ads {
 
 class LocalBannerView : public BannerView, public std::enable_shared_from_this<LocalBannerView> {
  public:
-  // A phone's screen is about this many density-independent pixels wide.
+  // A phone's screen is about this many density-independent pixels across its short side.
   static constexpr float kDensityWidth = 360;
 
   LocalBannerView(LocalAdNetwork& network, std::string adUnitId, AdSize size, AdPosition position);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ads/ads_controller.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/physics/collider.h"
@@ -78,6 +79,13 @@ bool LevelTest::Tap(std::string_view name) {
   TouchUp(0, centre);
   Step();
   return true;
+}
+
+void LevelTest::LoadLevelWithVideoReady() {
+  LoadLevel();
+  ASSERT_TRUE(StepUntil([&] { return AdsController::Instance()->RewardVideoLoaded(); }, 200));
+  ASSERT_TRUE(Rt().LoadSceneNow(kLevelIndex));
+  StartRun();
 }
 
 void LevelTest::StartRun() {

@@ -45,6 +45,9 @@ class LevelTest : public testing_support::HeadlessTest {
                  int buildIndex = kLevelIndex);
   // Runs the first frames, until the runner has arrived at the starting pillar.
   void StartRun();
+  // Loads the level, waits for the rewarded video, loads the level again (so its Continue is
+  // offered) and starts the run.
+  void LoadLevelWithVideoReady();
 
   LevelHandler& Level();
   PlayerScript& Runner();

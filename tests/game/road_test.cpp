@@ -145,21 +145,23 @@ TEST_F(RoadTest, BootMenusABoughtLevelRetryContinueAndExit) {
   ASSERT_TRUE(CrossToNextPillar());
   ASSERT_TRUE(CrossToNextPillar());
   FailRun();
-  ASSERT_EQ(Level().gameScore, 2);
+  // Two crossings: a point each, and one more for each plank that reached a centre marker.
+  const int reached = Level().gameScore;
+  ASSERT_GE(reached, 2);
 
   // The continue: the video plays over the paused game, ends by itself and earns the reward.
   ASSERT_TRUE(TapControl("ShowRewardVideoAd"));
   EXPECT_FALSE(ContinueButton().ActiveSelf());
   EXPECT_EQ(Shown("rewarded"), 1);
   ASSERT_TRUE(StepUntil([&] { return Count("continue") == 1; }, 400));
-  EXPECT_EQ(Events("continue")[0]["score"], 2);
+  EXPECT_EQ(Events("continue")[0]["score"], reached);
   ASSERT_TRUE(StepUntil([&] { return Count("scene_loaded") > 5; }, kFadeFrames));
   // The shown video reloads on the controller's next poll: the button shows only if it is back.
   const bool videoBack = Ads().RewardVideoLoaded();
   Step(kFadeFrames);
   EXPECT_EQ(Rt().ActiveSceneName(), "Amber Dusk");
-  EXPECT_EQ(Level().gameScore, 2);
-  EXPECT_EQ(ScoreShown(), "2");
+  EXPECT_EQ(Level().gameScore, reached);
+  EXPECT_EQ(ScoreShown(), std::to_string(reached));
   EXPECT_EQ(ContinueButton().ActiveSelf(), videoBack);
   EXPECT_FALSE(ContinueInteractable());
   EXPECT_FALSE(AdCanvasOn());
@@ -167,7 +169,7 @@ TEST_F(RoadTest, BootMenusABoughtLevelRetryContinueAndExit) {
 
   StartRun();
   FailRun();
-  EXPECT_EQ(Level().gameScore, 2);
+  EXPECT_EQ(Level().gameScore, reached);
   EXPECT_FALSE(TapControl("ShowRewardVideoAd")) << "one continue per run";
   EXPECT_EQ(Shown("rewarded"), 1);
   ASSERT_TRUE(TapControl("ExitLevelBtn"));
