@@ -205,6 +205,7 @@ class WorldImpl {
   void DestroyOwnObject(ShapeProxy& sp);
   void RefreshObject(btCollisionObject* object);
   // sync
+  bool AnyDynamicAwake() const;
   bool ReadShape(ShapeProxy& sp, ColliderShape& out);
   void SyncShapes();
   void SyncBodies();

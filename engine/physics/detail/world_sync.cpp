@@ -51,16 +51,24 @@ void WorldImpl::Step(float step) {
   SyncJoints();
   ApplyPendingForces();
   // The runtime's accumulator already fixes the rate; Bullet solves it in a few sub-steps so a
-  // hinge stop holds against a fast swing instead of being crossed and pushed back.
-  for (int i = 0; i < kSolverSubSteps; ++i) {
-    dispatcher_->skipTriggers = i + 1 < kSolverSubSteps;
-    world_->stepSimulation(step / kSolverSubSteps, 0);
+  // hinge stop holds against a fast swing instead of being crossed and pushed back. With no
+  // dynamic body awake a step integrates nothing, so one sub-step does the same work.
+  const int subSteps = AnyDynamicAwake() ? kSolverSubSteps : 1;
+  for (int i = 0; i < subSteps; ++i) {
+    dispatcher_->skipTriggers = i + 1 < subSteps;
+    world_->stepSimulation(step / subSteps, 0);
   }
   dispatcher_->skipTriggers = false;
   WriteBack();
   GatherPairs();
   DiffPairs();
   Deliver();
+}
+
+bool WorldImpl::AnyDynamicAwake() const {
+  for (const auto& bp : bodies_)
+    if (bp->inWorld && bp->Dynamic() && bp->rigid->isActive()) return true;
+  return false;
 }
 
 bool WorldImpl::ReadShape(ShapeProxy& sp, ColliderShape& out) {
