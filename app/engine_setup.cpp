@@ -46,6 +46,8 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
   rt.AddSubsystem(std::make_unique<engine::AnimatorSystem>());
   auto& renderer = rt.AddSubsystem(std::make_unique<engine::Renderer>(std::move(renderBackend)));
   renderer.SetOverlayProvider(&ui);
+  // Headless, nothing reads the particles: the effects keep their schedule but emit nothing.
+  renderer.SetSimulateUndrawnParticles(windowed);
   ConnectLifecycle(rt, out.window.get());
   return true;
 }
