@@ -138,7 +138,7 @@ struct SweptTrigger {
 // step, after its last sub-step, so the earlier ones need no trigger contacts.
 class StepDispatcher final : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit StepDispatcher(btCollisionConfiguration* config);
   bool skipTriggers = false;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
