@@ -31,8 +31,9 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     }
     renderBackend = std::make_unique<engine::GlRenderBackend>();
   }
-  rt.AddSubsystem(windowed ? engine::AudioSystem::WithDeviceOpenedInBackground()
-                           : std::make_unique<engine::AudioSystem>());
+  auto& audio = rt.AddSubsystem(windowed ? engine::AudioSystem::WithDeviceOpenedInBackground()
+                                         : std::make_unique<engine::AudioSystem>());
+  audio.SetNeverAudible(!windowed);
   if (auto* script = dynamic_cast<engine::ScriptedInputBackend*>(input.get()))
     script->SetControlLocator([&rt](std::string_view name) {
       auto* ui = rt.GetSubsystem<engine::UiSystem>();
