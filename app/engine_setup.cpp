@@ -41,6 +41,7 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     });
   rt.AddSubsystem(std::make_unique<engine::InputSystem>(std::move(input)));
   auto& ui = rt.AddSubsystem(std::make_unique<engine::UiSystem>());
+  ui.Atlas().SetPixelsKept(windowed);  // headless, text is laid out and never drawn
   rt.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   rt.AddSubsystem(std::make_unique<engine::MainThreadDispatcher>());
   rt.AddSubsystem(std::make_unique<engine::TweenSystem>());
