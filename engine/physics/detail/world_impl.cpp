@@ -166,6 +166,7 @@ WorldImpl::~WorldImpl() {
   }
   for (auto& sp : shapes_) {
     if (sp->object) world_->removeCollisionObject(sp->object.get());
+    sp->collider->GetTransform().RemoveWatcher(*sp);
     sp->collider->proxy_ = nullptr;
   }
 }
@@ -261,10 +262,21 @@ void WorldImpl::RefreshObject(btCollisionObject* object) {
   if (object && object->getBroadphaseHandle()) world_->refreshBroadphaseProxy(object);
 }
 
+void ShapeProxy::TransformChanged() {
+  world->MarkChanged(*this);
+}
+
+void WorldImpl::MarkChanged(ShapeProxy& sp) {
+  if (sp.pending) return;
+  sp.pending = true;
+  changed_.push_back(&sp);
+}
+
 void WorldImpl::AddCollider(Collider& collider) {
   if (collider.proxy_) return;
   auto owned = std::make_unique<ShapeProxy>();
   ShapeProxy& sp = *owned;
+  sp.world = this;
   sp.collider = &collider;
   sp.controller = dynamic_cast<CharacterController*>(&collider);
   sp.id = nextId_++;
@@ -276,6 +288,8 @@ void WorldImpl::AddCollider(Collider& collider) {
   sp.btShape = BuildShape(sp.shape, sp.builtScale);
   collider.proxy_ = &sp;
   shapes_.push_back(std::move(owned));
+  collider.GetTransform().AddWatcher(sp);
+  if (sp.controller) controllers_.push_back(&sp);
   AttachShape(sp);
 }
 
@@ -311,6 +325,9 @@ void WorldImpl::RemoveCollider(Collider& collider) {
   std::erase_if(swept_, [sp](const auto& s) { return s.first == sp || s.second == sp; });
 
   DetachShape(*sp);
+  collider.GetTransform().RemoveWatcher(*sp);
+  std::erase(changed_, sp);
+  std::erase(controllers_, sp);
   collider.proxy_ = nullptr;
   std::erase_if(shapes_, [sp](const auto& owned) { return owned.get() == sp; });
 
