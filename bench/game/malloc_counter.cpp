@@ -12,18 +12,12 @@ void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 }
 
-#include <execinfo.h>
-#include <unistd.h>
-extern bool g_trace;
-bool g_trace = false;
-thread_local bool t_in = false;
 namespace {
 std::atomic<std::uint64_t> g_mallocs{0};
 thread_local std::uint64_t t_mallocs = 0;
 void Count() {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
   ++t_mallocs;
-  if (g_trace && !t_in) { t_in = true; void* b[12]; int n = backtrace(b, 12); write(2, "MALLOC\n", 7); backtrace_symbols_fd(b, n, 2); t_in = false; }
 }
 }  // namespace
 
