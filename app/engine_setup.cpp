@@ -31,8 +31,9 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     }
     renderBackend = std::make_unique<engine::GlRenderBackend>();
   }
-  rt.AddSubsystem(windowed ? engine::AudioSystem::WithDeviceOpenedInBackground()
-                           : std::make_unique<engine::AudioSystem>());
+  auto& audio = rt.AddSubsystem(windowed ? engine::AudioSystem::WithDeviceOpenedInBackground()
+                                         : std::make_unique<engine::AudioSystem>());
+  audio.SetNeverAudible(!windowed);
   if (auto* script = dynamic_cast<engine::ScriptedInputBackend*>(input.get()))
     script->SetControlLocator([&rt](std::string_view name) {
       auto* ui = rt.GetSubsystem<engine::UiSystem>();
@@ -40,12 +41,15 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     });
   rt.AddSubsystem(std::make_unique<engine::InputSystem>(std::move(input)));
   auto& ui = rt.AddSubsystem(std::make_unique<engine::UiSystem>());
+  ui.Atlas().SetPixelsKept(windowed);  // headless, text is laid out and never drawn
   rt.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   rt.AddSubsystem(std::make_unique<engine::MainThreadDispatcher>());
   rt.AddSubsystem(std::make_unique<engine::TweenSystem>());
   rt.AddSubsystem(std::make_unique<engine::AnimatorSystem>());
   auto& renderer = rt.AddSubsystem(std::make_unique<engine::Renderer>(std::move(renderBackend)));
   renderer.SetOverlayProvider(&ui);
+  // Headless, nothing reads the particles: the effects keep their schedule but emit nothing.
+  renderer.SetSimulateUndrawnParticles(windowed);
   ConnectLifecycle(rt, out.window.get());
   return true;
 }

@@ -18,7 +18,7 @@ using engine::Vec3;
 // Half the width of a pillar's top along the track, read from its solid body.
 float HalfWidth(const engine::SceneObject& pillar) {
   const auto* body = pillar.GetComponent<engine::BoxCollider>();
-  return body ? body->size.z * 0.5f : 0.0f;
+  return body ? body->size.Get().z * 0.5f : 0.0f;
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ using bench_support::Quantile;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 120;      // past the first pillars and the starts
 constexpr int kMeasuredFrames = 20000;  // about five and a half minutes of play
+// Steady frames from here on allocate nothing on the main thread: Bullet's arrays have grown.
+constexpr int kSettledFrame = 1000;
 
 struct FrameRecord {
   double us = 0;
@@ -81,7 +83,10 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
   std::uint64_t steadyFrames = 0, steadyAllocs = 0, worstSteady = 0, allAllocs = 0;
   std::uint64_t steadyMallocs = 0, worstSteadyMallocs = 0, steadyFramesWithMalloc = 0;
   std::uint64_t steadyMainMallocs = 0, steadyFramesWithMainMalloc = 0;
+  std::uint64_t settledMainMallocs = 0, lastMainMallocFrame = 0;
+  std::uint64_t frame = kWarmUpFrames;
   for (auto _ : state) {
+    ++frame;
     const FrameRecord r = TimedFrame(rt);
     state.SetIterationTime(r.us * 1e-6);
     times.push_back(r.us);
@@ -95,6 +100,8 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
       if (r.mallocs) ++steadyFramesWithMalloc;
       steadyMainMallocs += r.mainMallocs;
       if (r.mainMallocs) ++steadyFramesWithMainMalloc;
+      if (r.mainMallocs) lastMainMallocFrame = frame;
+      if (frame > kSettledFrame) settledMainMallocs += r.mainMallocs;
     }
   }
   const auto frames = static_cast<double>(times.size());
@@ -112,6 +119,8 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
   state.counters["steady_main_mallocs"] = static_cast<double>(steadyMainMallocs);
   state.counters["steady_frames_with_main_malloc"] =
       static_cast<double>(steadyFramesWithMainMalloc);
+  state.counters["steady_main_mallocs_after_1000"] = static_cast<double>(settledMainMallocs);
+  state.counters["last_steady_main_malloc_frame"] = static_cast<double>(lastMainMallocFrame);
   state.counters["worst_over_median"] = Quantile(times, 1.0) / std::max(Median(times), 1e-9);
   state.counters["allocs_per_frame_all"] = static_cast<double>(allAllocs) / frames;
 }

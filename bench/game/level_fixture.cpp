@@ -8,6 +8,7 @@
 #include "engine/input/scripted_input_backend.h"
 #include "engine/render/window.h"
 #include "engine/storage/preference_store.h"
+#include "flow/saved_data.h"
 #include "game/autoplay_bot.h"
 #include "scenes/register_scenes.h"
 
@@ -36,6 +37,9 @@ LevelFixture::LevelFixture(const LevelFixtureOptions& options) {
   dataDir_ = std::filesystem::temp_directory_path() /
              ("plankrun-bench-" + std::to_string(std::random_device{}()));
   engine::PreferenceStore::Install(engine::PreferenceStore::OpenInDataDir(dataDir_));
+  if (options.highGraphics)
+    plankrun::SaveInt(plankrun::keys::kHighGraphics,
+                      *options.highGraphics ? plankrun::kSettingOn : plankrun::kSettingOff);
   engine::RuntimeOptions ro;
   ro.seed = options.seed;
   rt_ = std::make_unique<engine::Runtime>(ro);

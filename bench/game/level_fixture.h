@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/engine_setup.h"
 #include "engine/core/runtime.h"
@@ -22,6 +23,9 @@ struct LevelFixtureOptions {
   std::uint64_t seed = 1;
   float skill = 1.0f;
   bool timePhysicsWorld = false;  // clock the physics world's whole step (see PhysicsWorldNs)
+  // The player's "high graphics" switch (post-processing), stored before the level loads; unset,
+  // a fresh data folder reads it as on, while a player's first launch turns it off.
+  std::optional<bool> highGraphics = std::nullopt;
 };
 
 class LevelFixture {

@@ -79,12 +79,13 @@ bool TriggerSkippingDispatcher::needsCollision(const btCollisionObject* a,
   return btCollisionDispatcher::needsCollision(a, b);
 }
 
-BulletLevel::BulletLevel() {
+BulletLevel::BulletLevel(int scenery) {
   world_.setGravity(btVector3(0, kGravity, 0));
   world_.getSolverInfo().m_numIterations = kSolverIterations;  // as the engine's world
   world_.setForceUpdateAllAabbs(false);
   int id = 0;
   for (int i = 0; i < kPillars; ++i) AddFixed(Pillar(i), false, id++);
+  for (int i = 0; i < scenery; ++i) AddFixed(Scenery(i), false, id++);
   for (const BoxSpec& entry : kTriggers) AddFixed(entry, true, id++);
 
   btRigidBody& plank = AddBody(kPlank, btQuaternion::getIdentity(), kPlankMass, id++);

@@ -27,7 +27,7 @@ class TriggerSkippingDispatcher final : public btCollisionDispatcher {
 
 class BulletLevel {
  public:
-  BulletLevel();
+  explicit BulletLevel(int scenery = 0);
   ~BulletLevel();
   BulletLevel(const BulletLevel&) = delete;
   BulletLevel& operator=(const BulletLevel&) = delete;

@@ -37,13 +37,14 @@ engine::Quat HalfTilt() {
 
 }  // namespace
 
-EngineLevel::EngineLevel() : rt_(std::make_unique<engine::Runtime>()) {
+EngineLevel::EngineLevel(int scenery) : rt_(std::make_unique<engine::Runtime>()) {
   engine::Runtime& rt = *rt_;
   world_ = &rt.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   world_->SetGravity(Vec3(0.0f, kGravity, 0.0f));
   {
     engine::Runtime::BuildScope scope(rt);  // components register once their fields are set
     for (int i = 0; i < kPillars; ++i) AddBox(rt, "Pillar", Pillar(i), false);
+    for (int i = 0; i < scenery; ++i) AddBox(rt, "Scenery", Scenery(i), false);
     for (const BoxSpec& entry : kTriggers)
       AddBox(rt, "Trigger", entry, true).AddComponent<EnterCounter>().enters = &enters_;
 

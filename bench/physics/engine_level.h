@@ -16,7 +16,7 @@ namespace physics_bench {
 
 class EngineLevel {
  public:
-  EngineLevel();
+  explicit EngineLevel(int scenery = 0);  // static boxes beside the row (Scenery)
   ~EngineLevel();
   EngineLevel(const EngineLevel&) = delete;
   EngineLevel& operator=(const EngineLevel&) = delete;

@@ -39,6 +39,15 @@ inline constexpr std::array<BoxSpec, 6> kTriggers{{
     {{60.0f, 0.5f, 0.6f}, {6.0f, 1.0f, 1.0f}},
 }};
 
+// Scenery: static boxes in a field beside the row (from z = 10 on), touched by nothing that moves,
+// as a large level's decoration and distant pillars are. The second run adds enough to make
+// 4,000 static colliders in all.
+inline constexpr int kLargeScenery = 4000 - kPillars;
+constexpr BoxSpec Scenery(int i) {
+  return {{static_cast<float>(i % 100) * 3.0f, -2.0f, 10.0f + static_cast<float>(i / 100) * 3.0f},
+          {1.0f, 1.0f, 1.0f}};
+}
+
 // The hinged plank lies level beside the path, hinged about z at its -x end, and swings down
 // to its lower limit.
 inline constexpr BoxSpec kPlank{{31.5f, -0.1f, -1.4f}, {3.0f, 0.2f, 0.8f}};

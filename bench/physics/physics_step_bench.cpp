@@ -1,7 +1,8 @@
 // One fixed physics step of a level-like world, through our layer and in Bullet alone.
 //
-// The level: 40 pillars, 6 triggers, a plank on a hinge swinging to its stop, two loose halves,
-// and a runner whose character controller moves every step (see level_layout.h).
+// The level: 40 pillars (and, in a second run, 3,960 static boxes of scenery), 6 triggers, a plank
+// on a hinge swinging to its stop, two loose halves, and a runner whose character controller moves
+// every step (see level_layout.h).
 //
 // What is timed: one step's physics work, the runner's Move (what its OnPhysicsStep does) and
 // PhysicsWorld::StepPhysics, called directly. Runtime::Frame is not timed: around the same step
@@ -79,8 +80,8 @@ double RunCycle(Level& level, Samples* samples) {
 // The Time column is our layer's mean per step; the CPU column covers a whole cycle of both.
 void BM_LevelStep(benchmark::State& state) {
   engine::Log::SetEcho(false);
-  EngineLevel ours;
-  BulletLevel bullet;
+  EngineLevel ours(static_cast<int>(state.range(0)));
+  BulletLevel bullet(static_cast<int>(state.range(0)));
   for (int i = 0; i < kWarmCycles; ++i) {
     RunCycle(ours, nullptr);
     RunCycle(bullet, nullptr);
@@ -109,7 +110,13 @@ void BM_LevelStep(benchmark::State& state) {
   state.counters["ours_plank_deg"] = ours.PlankAngle();
   state.counters["bullet_plank_deg"] = bullet.PlankAngle();
 }
-BENCHMARK(BM_LevelStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTimedCycles);
+// The argument: static scenery boxes beside the row (0, then 4,000 static colliders in all).
+BENCHMARK(BM_LevelStep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kTimedCycles)
+    ->Arg(0)
+    ->Arg(physics_bench::kLargeScenery);
 
 }  // namespace
 

@@ -37,7 +37,10 @@ double CpuSeconds(clockid_t clock) {
 void BM_DrawnLevelFrame(benchmark::State& state) {
   engine::Log::SetEcho(false);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  bench_support::LevelFixture level({.windowed = true});
+  // The argument: the high-graphics switch (1: on, post-processing drawn; 0: off, as a player's
+  // first launch leaves it).
+  const bool high = state.range(0) != 0;
+  bench_support::LevelFixture level({.windowed = true, .highGraphics = high});
   engine::Window* window = level.Window();
   if (!level.Ok() || !window) {
     state.SkipWithError("no window or no level");
@@ -69,6 +72,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     wall.push_back(static_cast<double>(w2 - w0) * 1e-3);
     drawCalls.push_back(renderer->Stats().drawCalls);
   }
+  state.counters["high_graphics"] = high ? 1 : 0;
   state.counters["main_cpu_median_us"] = Median(mainCpu);
   state.counters["main_cpu_p90_us"] = Quantile(mainCpu, 0.9);
   state.counters["with_swap_cpu_median_us"] = Median(withSwap);
@@ -80,7 +84,10 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawnLevelFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(kMeasuredFrames);
+    ->Iterations(kMeasuredFrames)
+    ->ArgName("high_graphics")
+    ->Arg(0)
+    ->Arg(1);
 
 void BM_WindowedPeakMemory(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -46,6 +46,10 @@ class AudioSystem : public Subsystem {
   bool Paused() const { return paused_; }
 
   AudioBackend& Backend() const { return *backend_; }
+  // A run that can never sound (headless: no device, none opening) says so, and the game then
+  // makes no clips for it, such as its synthesised music. Off by default.
+  void SetNeverAudible(bool never) { neverAudible_ = never; }
+  bool NeverAudible() const { return neverAudible_; }
 
   // The clock ticks at the start of each frame, with the frame's real duration: sound does not
   // slow down with the time scale.
@@ -74,6 +78,7 @@ class AudioSystem : public Subsystem {
   std::unique_ptr<AudioBackend> backend_;
   std::array<Voice, kMaxVoices> voices_{};
   bool paused_ = false;
+  bool neverAudible_ = false;
 };
 
 }  // namespace engine

@@ -154,14 +154,15 @@ class Runtime {
   template <class T>
   T& AddSubsystem(std::unique_ptr<T> subsystem) {
     T& ref = *subsystem;
-    subsystems_.push_back({std::type_index(typeid(T)), std::move(subsystem)});
+    subsystems_.push_back({SubsystemKey<T>(), std::move(subsystem)});
     return ref;
   }
   template <class T>
   T* GetSubsystem() const {
-    // Most lookups name the type a subsystem was added as: an exact match, without a cast.
+    // Most lookups name the type a subsystem was added as: an exact match on a per-type address
+    // (comparing type names costs a string comparison per entry), without a cast.
     for (auto& [type, s] : subsystems_)
-      if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+      if (type == SubsystemKey<T>()) return static_cast<T*>(s.get());
     for (auto& [type, s] : subsystems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
@@ -268,7 +269,13 @@ class Runtime {
   const SceneEntry* pendingScene_ = nullptr;
   std::int64_t pendingSceneFrame_ = 0;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
+  // One address per type: the key a subsystem was added under.
+  template <class T>
+  static const void* SubsystemKey() {
+    static constexpr char key = 0;
+    return &key;
+  }
+  std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>> subsystems_;
 };
 
 // Shorthands for game code, on the current runtime.

@@ -20,7 +20,9 @@ void SceneObject::SetLayer(int layer) {
     Log::Error("Layer " + std::to_string(layer) + " refused on '" + name + "' (0 to 31)");
     return;
   }
+  if (layer == layer_) return;
   layer_ = layer;
+  transform_->NotifyWatchers();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

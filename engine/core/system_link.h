@@ -15,6 +15,8 @@ class SystemLink {
     if (system_) system_->Add(component);
   }
 
+  System* Get() const { return system_; }
+
   template <class C>
   void Leave(C& component) {
     if (system_) system_->Remove(component);

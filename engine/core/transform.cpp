@@ -83,10 +83,29 @@ void Transform::SetLocalScale(Vec3 s) {
   MarkDirty();
 }
 
+void Transform::AddWatcher(TransformWatcher& watcher) {
+  watcher.nextWatcher_ = watchers_;
+  watchers_ = &watcher;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+  for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_)
+    if (*at == &watcher) {
+      *at = watcher.nextWatcher_;
+      watcher.nextWatcher_ = nullptr;
+      return;
+    }
+}
+
+void Transform::NotifyWatchers() {
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->TransformChanged();
+}
+
 void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
   OnTransformChanged();
+  NotifyWatchers();
   for (Transform* c : children_) c->MarkDirty();
 }
 

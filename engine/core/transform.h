@@ -10,6 +10,20 @@ class SceneObject;
 
 enum class Space { Self, World };
 
+// Told when a transform changes: it or a parent moved, turned, scaled or was reparented, or its
+// object changed layer. A system that mirrors transforms (the physics world) looks only at those.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform {
  public:
   virtual ~Transform();
@@ -60,6 +74,9 @@ class Transform {
   // Bumped whenever the world pose of this transform may have changed; lets the physics and the
   // UI skip work for transforms that stood still.
   unsigned Version() const { return version_; }
+  // A watcher is told of every change until removed; it must not add or remove watchers then.
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
 
  protected:
   Transform() = default;
@@ -69,11 +86,13 @@ class Transform {
   friend class SceneObject;
   friend class Runtime;
   void MarkDirty();
+  void NotifyWatchers();
   void DetachChild(Transform* child);
 
   SceneObject* object_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformWatcher* watchers_ = nullptr;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

@@ -17,7 +17,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
 }
 
 ColliderShape CharacterController::Shape() const {
-  return {ShapeKind::Capsule, centre, Vec3(radius, height, 0.0f), Axis::Y, true};
+  return {ShapeKind::Capsule, centre, Vec3(radius.Get(), height.Get(), 0.0f), Axis::Y, true};
 }
 
 }  // namespace engine

@@ -19,8 +19,8 @@ constexpr bool HasFlag(CollisionFlags flags, CollisionFlags f) {
 
 class CharacterController final : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2.0f;      // end to end, caps included
+  ColliderField<float> radius{this, 0.5f};
+  ColliderField<float> height{this, 2.0f};  // end to end, caps included
   float skinWidth = 0.02f;  // gap kept from what it touches, so the next sweep starts clear
 
   // Moves by motion (world units), colliding and sliding; returns what it touched.

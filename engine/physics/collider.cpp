@@ -16,16 +16,20 @@ void Collider::OnDestroy() {
   world_.Leave(*this);
 }
 
+void Collider::FieldChanged() {
+  if (proxy_) proxy_->world->MarkChanged(*proxy_);
+}
+
 ColliderShape BoxCollider::Shape() const {
   return {ShapeKind::Box, centre, size, Axis::Y, false};
 }
 
 ColliderShape SphereCollider::Shape() const {
-  return {ShapeKind::Sphere, centre, Vec3(radius), Axis::Y, false};
+  return {ShapeKind::Sphere, centre, Vec3(radius.Get()), Axis::Y, false};
 }
 
 ColliderShape CapsuleCollider::Shape() const {
-  return {ShapeKind::Capsule, centre, Vec3(radius, height, 0.0f), axis, false};
+  return {ShapeKind::Capsule, centre, Vec3(radius.Get(), height.Get(), 0.0f), axis, false};
 }
 
 }  // namespace engine

@@ -34,10 +34,29 @@ struct ColliderShape {
   bool operator==(const ColliderShape&) const = default;
 };
 
+class Collider;
+
+// A collider's setting: reads as its value; writing it has the physics world read the collider
+// again at its next step (a collider nothing changed is not looked at).
+template <class T>
+class ColliderField {
+ public:
+  ColliderField(Collider* owner, T value) : owner_(owner), value_(value) {}
+  ColliderField(const ColliderField&) = delete;
+  ColliderField& operator=(const ColliderField& other) { return *this = other.value_; }
+  ColliderField& operator=(const T& value);
+  operator const T&() const { return value_; }
+  const T& Get() const { return value_; }
+
+ private:
+  Collider* owner_;
+  T value_;
+};
+
 class Collider : public Component {
  public:
-  Vec3 centre{0.0f};
-  bool isTrigger = false;
+  ColliderField<Vec3> centre{this, Vec3(0.0f)};
+  ColliderField<bool> isTrigger{this, false};
 
   virtual ColliderShape Shape() const = 0;
   // Whether a physics world holds this collider (false while disabled or with no world).
@@ -52,27 +71,37 @@ class Collider : public Component {
 
  private:
   friend class physics_detail::WorldImpl;
+  template <class T>
+  friend class ColliderField;
+  void FieldChanged();
   physics_detail::ShapeProxy* proxy_ = nullptr;
   SystemLink<physics_detail::WorldImpl> world_;
 };
 
+template <class T>
+ColliderField<T>& ColliderField<T>::operator=(const T& value) {
+  value_ = value;
+  owner_->FieldChanged();
+  return *this;
+}
+
 class BoxCollider final : public Collider {
  public:
-  Vec3 size{1.0f};
+  ColliderField<Vec3> size{this, Vec3(1.0f)};
   ColliderShape Shape() const override;
 };
 
 class SphereCollider final : public Collider {
  public:
-  float radius = 0.5f;
+  ColliderField<float> radius{this, 0.5f};
   ColliderShape Shape() const override;
 };
 
 class CapsuleCollider final : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2.0f;  // end to end, caps included
-  Axis axis = Axis::Y;
+  ColliderField<float> radius{this, 0.5f};
+  ColliderField<float> height{this, 2.0f};  // end to end, caps included
+  ColliderField<Axis> axis{this, Axis::Y};
   ColliderShape Shape() const override;
 };
 

@@ -52,6 +52,8 @@ void ParticleEffect::OnDisable() {
 }
 
 void ParticleEffect::OnUpdate() {
+  if (const Renderer* renderer = renderer_.Get(); renderer && !renderer->SimulatesParticles())
+    return;
   Simulate(Time::Delta());
 }
 

@@ -33,10 +33,24 @@ bool GlyphAtlas::Contains(FontStyle style, int pixelSize, char32_t codepoint) co
   return glyphs_.contains(Key(style, pixelSize, codepoint));
 }
 
+void GlyphAtlas::SetPixelsKept(bool keep) {
+  if (keep == keepPixels_) return;
+  keepPixels_ = keep;
+  Clear();
+}
+
 void GlyphAtlas::Reset() {
   height_ = kStartHeight;
   shelfY_ = 0;
   warnedFull_ = false;
+  if (!keepPixels_) {
+    pixels_ = {};
+    texture_ = Texture();
+    shelfX_ = kWhiteBlock + kPadding;
+    shelfHeight_ = kWhiteBlock;
+    dirty_ = false;
+    return;
+  }
   // A fresh buffer: clear() and resize() would keep the old, larger allocation.
   pixels_ =
       std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kStartHeight * kChannels, 0);
@@ -64,6 +78,7 @@ Vec2 GlyphAtlas::Uv(float x, float y) const {
 bool GlyphAtlas::Grow() {
   if (height_ >= kMaxHeight) return false;
   height_ *= 2;
+  if (!keepPixels_) return true;
   pixels_.resize(static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(height_) * kChannels,
                  0);
   for (std::size_t i = pixels_.size() / 2; i < pixels_.size(); i += kChannels)
@@ -105,7 +120,7 @@ const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t cod
     if (Place(scratch_.width, scratch_.height, g.x, g.y)) {
       g.width = scratch_.width;
       g.height = scratch_.height;
-      for (int row = 0; row < g.height; ++row)
+      for (int row = 0; keepPixels_ && row < g.height; ++row)
         for (int col = 0; col < g.width; ++col) {
           const std::size_t dst =
               (static_cast<std::size_t>(g.y + row) * kWidth + static_cast<std::size_t>(g.x + col)) *
@@ -113,7 +128,7 @@ const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t cod
               3;
           pixels_[dst] = scratch_.coverage[static_cast<std::size_t>(row * g.width + col)];
         }
-      dirty_ = true;
+      dirty_ = keepPixels_;
     } else if (!warnedFull_) {
       warnedFull_ = true;
       Log::Error("Glyph atlas is full; further glyphs are not drawn");
@@ -123,7 +138,7 @@ const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t cod
 }
 
 void GlyphAtlas::Commit() {
-  if (!dirty_) return;
+  if (!dirty_ || !keepPixels_) return;
   dirty_ = false;
   texture_.SetPixels(kWidth, height_, pixels_);
 }

@@ -38,6 +38,10 @@ class GlyphAtlas {
   // Changes with every Clear: a layout holding atlas positions is valid only for its generation.
   std::uint32_t Generation() const { return generation_; }
   bool Contains(FontStyle style, int pixelSize, char32_t codepoint) const;
+  // Off: glyphs keep their metrics and places but no pixels, and the texture stays empty (a
+  // headless run lays text out, for taps and tests, and draws none of it). Starts afresh.
+  void SetPixelsKept(bool keep);
+  bool PixelsKept() const { return keepPixels_; }
 
   const Texture& GetTexture() const { return texture_; }
   Vec2 WhiteUv() const;
@@ -55,6 +59,7 @@ class GlyphAtlas {
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool dirty_ = true;
   bool warnedFull_ = false;
+  bool keepPixels_ = true;
   std::uint32_t generation_ = 0;
   GlyphBitmap scratch_;
   Texture texture_;

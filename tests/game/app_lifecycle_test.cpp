@@ -100,6 +100,7 @@ TEST_F(LevelTest, TheBackgroundFreezesTheRunSilencesItAndSavesAndTheRunGoesOnFro
 }
 
 TEST_F(LevelTest, LowMemoryDropsTheMusicNotPlayingAndItIsMadeAgainWhenAsked) {
+  Rt().GetSubsystem<engine::AudioSystem>()->SetNeverAudible(false);  // music is made
   MusicLoops::Get(&engine::synth::MenuMusic).wait();
   LoadLevel();
   auto* music = Rt().FindFirstActive<engine::AudioSource>();

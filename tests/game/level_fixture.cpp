@@ -133,7 +133,7 @@ engine::SceneObject& LevelTest::TrackPillar(int i) {
 float LevelTest::PillarWidth(int i) {
   const auto* body = TrackPillar(i).GetComponent<engine::BoxCollider>();
   EXPECT_NE(body, nullptr);
-  return body ? body->size.z : 0.0f;
+  return body ? body->size.Get().z : 0.0f;
 }
 
 engine::SceneObject* LevelTest::FindTagged(engine::SceneObject& root, std::string_view tag) {

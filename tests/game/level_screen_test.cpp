@@ -6,11 +6,13 @@
 #include <thread>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
 #include "game/level_audio_handler.h"
 #include "game/level_ui_handler.h"
+#include "game/music_loops.h"
 #include "scenes/scene_fader.h"
 #include "tests/game/level_fixture.h"
 
@@ -25,6 +27,8 @@ std::string TextOf(engine::Runtime& rt, const char* name) {
 }
 
 TEST_F(LevelTest, MusicLoopsOnceItsClipIsMade) {
+  // Installed headless, the audio can never sound; a device may come later.
+  Rt().GetSubsystem<engine::AudioSystem>()->SetNeverAudible(false);
   LoadLevel();
   auto* music = Rt().FindByName("LevelMusic")->GetComponent<engine::AudioSource>();
   ASSERT_NE(music, nullptr);
@@ -39,6 +43,17 @@ TEST_F(LevelTest, MusicLoopsOnceItsClipIsMade) {
   EXPECT_TRUE(music->loop);
   Step(120);
   EXPECT_TRUE(music->IsPlaying());
+}
+
+TEST_F(LevelTest, AHeadlessLevelMakesNoMusic) {
+  ASSERT_TRUE(Rt().GetSubsystem<engine::AudioSystem>()->NeverAudible());
+  LoadLevel();
+  auto* music = Rt().FindByName("LevelMusic")->GetComponent<engine::AudioSource>();
+  ASSERT_NE(music, nullptr);
+  Step(10);
+  EXPECT_EQ(MusicLoops::HeldCount(), 0u) << "no loop is being synthesised";
+  EXPECT_EQ(music->clip, nullptr);
+  EXPECT_FALSE(music->IsPlaying());
 }
 
 TEST_F(LevelTest, GameOverShowsThePanelWithTheScoreAndTheBest) {

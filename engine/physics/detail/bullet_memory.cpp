@@ -62,11 +62,24 @@ void Free(void* ptr) {
   freeLists[h->sizeClass] = block;
 }
 
+// Blocks put on each free list at start, so the first bodies, joints and arrays of a level take
+// recycled blocks instead of the heap in the middle of a run (about 140 KB).
+constexpr int kPrefilledBlocks = 16;
+
+void Prefill() {
+  for (std::size_t sizeClass = 1; sizeClass < kClasses; ++sizeClass) {
+    std::array<void*, kPrefilledBlocks> blocks{};
+    for (void*& b : blocks) b = Allocate(sizeClass * kGranule);
+    for (void* b : blocks) Free(b);
+  }
+}
+
 }  // namespace
 
 void InstallBulletMemory() {
   static const bool installed = [] {
     btAlignedAllocSetCustom(Allocate, Free);
+    Prefill();
     return true;
   }();
   (void)installed;

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/world_impl.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <string>
 
@@ -56,14 +58,92 @@ Side Describe(const btCollisionObject* object) {
 
 constexpr int kSolverIterations = 5;
 
+namespace {
+
+// Bullet's pools of contact manifolds and pair algorithms, allocated (and touched) whole at start:
+// its default of 4,096 each is 3.5 MB; a level holds a few dozen pairs, and past the pool Bullet
+// takes from the heap.
+constexpr int kPairPoolSize = 512;
+// Room for the arrays Bullet grows as a level fills (pairs, contacts, solver rows), reserved up
+// front so their first growth to a new high does not land on a frame in the middle of a run.
+constexpr int kReservedPairs = 256;  // and 276 in the pair cache (see ReservePairs)
+constexpr int kReservedBodies = 256;
+constexpr int kReservedContacts = 512;
+constexpr int kReservedConstraints = 64;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
+  return info;
+}
+
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  ReservedSolver() {
+    m_tmpSolverBodyPool.reserve(kReservedBodies);
+    m_tmpSolverContactConstraintPool.reserve(kReservedContacts);
+    m_tmpSolverNonContactConstraintPool.reserve(kReservedConstraints * 6);
+    m_tmpSolverContactFrictionConstraintPool.reserve(kReservedContacts * 2);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(kReservedConstraints);
+    m_orderTmpConstraintPool.reserve(kReservedContacts);
+    m_orderNonContactConstraintPool.reserve(kReservedConstraints * 6);
+    m_orderFrictionConstraintPool.reserve(kReservedContacts * 2);
+    m_tmpConstraintSizesPool.reserve(kReservedConstraints);
+  }
+};
+
+// The pair cache grows its hash table only as its pair array grows: so pairs of stand-in proxies
+// go in and out once, before the world's filter is installed.
+void ReservePairs(btOverlappingPairCache& cache) {
+  constexpr int kProxies = 24;  // 276 pairs
+  std::vector<btBroadphaseProxy> proxies(kProxies);
+  for (int i = 0; i < kProxies; ++i) {
+    proxies[i].m_uniqueId = i + 1;
+    proxies[i].m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    proxies[i].m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+  }
+  for (int i = 0; i < kProxies; ++i)
+    for (int j = i + 1; j < kProxies; ++j) cache.addOverlappingPair(&proxies[i], &proxies[j]);
+  for (int i = 0; i < kProxies; ++i)
+    for (int j = i + 1; j < kProxies; ++j)
+      cache.removeOverlappingPair(&proxies[i], &proxies[j], nullptr);
+}
+
+class ReservedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void Reserve() {
+    m_constraints.reserve(kReservedConstraints);
+    m_sortedConstraints.reserve(kReservedConstraints);
+    m_nonStaticRigidBodies.reserve(kReservedBodies);
+    m_collisionObjects.reserve(kReservedBodies * 4);
+    ReservePairs(*getPairCache());
+    // Resizing down keeps the room.
+    getSimulationIslandManager()->getUnionFind().reset(kReservedBodies * 4);
+    getSimulationIslandManager()->getUnionFind().reset(0);
+  }
+};
+
+std::unique_ptr<btDiscreteDynamicsWorld> MakeWorld(btDispatcher* dispatcher,
+                                                   btBroadphaseInterface* broadphase,
+                                                   btConstraintSolver* solver,
+                                                   btCollisionConfiguration* config) {
+  auto world = std::make_unique<ReservedWorld>(dispatcher, broadphase, solver, config);
+  world->Reserve();
+  return world;
+}
+
+}  // namespace
+
 WorldImpl::WorldImpl()
     // The free lists go in before the world's first allocation.
-    : config_((InstallBulletMemory(), std::make_unique<btDefaultCollisionConfiguration>())),
+    : config_(
+          (InstallBulletMemory(), std::make_unique<btDefaultCollisionConfiguration>(PoolSizes()))),
       dispatcher_(std::make_unique<StepDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())),
+      solver_(std::make_unique<ReservedSolver>()),
+      world_(MakeWorld(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
       filter_(std::make_unique<PairFilter>(*this)) {
   world_->setGravity(ToBt(PhysicsWorld::kDefaultGravity));
   // Each step runs in several short sub-steps (see Step), so fewer solver passes per sub-step
@@ -86,6 +166,7 @@ WorldImpl::~WorldImpl() {
   }
   for (auto& sp : shapes_) {
     if (sp->object) world_->removeCollisionObject(sp->object.get());
+    sp->collider->GetTransform().RemoveWatcher(*sp);
     sp->collider->proxy_ = nullptr;
   }
 }
@@ -104,6 +185,10 @@ ShapeProxy* WorldImpl::ShapeOf(const btCollisionObject* object, int childIndex) 
 ShapeProxy* WorldImpl::PartOf(const btCollisionObject* object, int childIndex) {
   if (const BodyProxy* bp = BodyOf(object); bp && bp->direct) return bp->solids.front();
   return ShapeOf(object, childIndex);
+}
+
+StepDispatcher::StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  m_manifoldsPtr.reserve(kReservedPairs);
 }
 
 bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
@@ -177,10 +262,21 @@ void WorldImpl::RefreshObject(btCollisionObject* object) {
   if (object && object->getBroadphaseHandle()) world_->refreshBroadphaseProxy(object);
 }
 
+void ShapeProxy::TransformChanged() {
+  world->MarkChanged(*this);
+}
+
+void WorldImpl::MarkChanged(ShapeProxy& sp) {
+  if (sp.pending) return;
+  sp.pending = true;
+  changed_.push_back(&sp);
+}
+
 void WorldImpl::AddCollider(Collider& collider) {
   if (collider.proxy_) return;
   auto owned = std::make_unique<ShapeProxy>();
   ShapeProxy& sp = *owned;
+  sp.world = this;
   sp.collider = &collider;
   sp.controller = dynamic_cast<CharacterController*>(&collider);
   sp.id = nextId_++;
@@ -192,6 +288,8 @@ void WorldImpl::AddCollider(Collider& collider) {
   sp.btShape = BuildShape(sp.shape, sp.builtScale);
   collider.proxy_ = &sp;
   shapes_.push_back(std::move(owned));
+  collider.GetTransform().AddWatcher(sp);
+  if (sp.controller) controllers_.push_back(&sp);
   AttachShape(sp);
 }
 
@@ -227,6 +325,9 @@ void WorldImpl::RemoveCollider(Collider& collider) {
   std::erase_if(swept_, [sp](const auto& s) { return s.first == sp || s.second == sp; });
 
   DetachShape(*sp);
+  collider.GetTransform().RemoveWatcher(*sp);
+  std::erase(changed_, sp);
+  std::erase(controllers_, sp);
   collider.proxy_ = nullptr;
   std::erase_if(shapes_, [sp](const auto& owned) { return owned.get() == sp; });
 

@@ -36,9 +36,15 @@ inline Quat ToQuat(const btQuaternion& q) {
 enum class OwnerKind : int { Shape = 1, Body = 2 };
 
 struct BodyProxy;
+class WorldImpl;
 
-// One registered collider (a character controller included).
-struct ShapeProxy {
+// One registered collider (a character controller included). It watches its transform, and it
+// and its collider's settings put it on the world's list of colliders to read at the next step.
+struct ShapeProxy final : TransformWatcher {
+  void TransformChanged() override;
+
+  WorldImpl* world = nullptr;
+  bool pending = false;  // on the world's list
   Collider* collider = nullptr;
   CharacterController* controller = nullptr;  // the same component, when it is one
   std::uint32_t id = 0;                       // registration order, for stable pair keys
@@ -138,7 +144,7 @@ struct SweptTrigger {
 // step, after its last sub-step, so the earlier ones need no trigger contacts.
 class StepDispatcher final : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit StepDispatcher(btCollisionConfiguration* config);
   bool skipTriggers = false;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
@@ -178,6 +184,8 @@ class WorldImpl {
   Vec3 Gravity() const;
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool LayersCollide(int a, int b) const { return (layerMasks_[a] & LayerBit(b)) != 0; }
+  // The collider's settings or transform changed: it is read again at the next step.
+  void MarkChanged(ShapeProxy& sp);
 
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask, QueryTriggers triggers) const;
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask,
@@ -205,8 +213,10 @@ class WorldImpl {
   void DestroyOwnObject(ShapeProxy& sp);
   void RefreshObject(btCollisionObject* object);
   // sync
+  bool AnyDynamicAwake() const;
   bool ReadShape(ShapeProxy& sp, ColliderShape& out);
   void SyncShapes();
+  void SyncShape(ShapeProxy& sp);
   void SyncBodies();
   void SyncOwnPose(ShapeProxy& sp, bool force);
   void RebuildBody(BodyProxy& bp);
@@ -232,6 +242,9 @@ class WorldImpl {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<std::unique_ptr<ShapeProxy>> shapes_;
+  std::vector<ShapeProxy*> changed_;  // to read at the next step (MarkChanged)
+  std::vector<ShapeProxy*> syncing_;  // the list being read
+  std::vector<ShapeProxy*> controllers_;
   std::vector<std::unique_ptr<BodyProxy>> bodies_;
   std::vector<std::unique_ptr<JointProxy>> joints_;
   std::uint32_t nextId_ = 1;

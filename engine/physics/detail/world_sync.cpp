@@ -51,16 +51,24 @@ void WorldImpl::Step(float step) {
   SyncJoints();
   ApplyPendingForces();
   // The runtime's accumulator already fixes the rate; Bullet solves it in a few sub-steps so a
-  // hinge stop holds against a fast swing instead of being crossed and pushed back.
-  for (int i = 0; i < kSolverSubSteps; ++i) {
-    dispatcher_->skipTriggers = i + 1 < kSolverSubSteps;
-    world_->stepSimulation(step / kSolverSubSteps, 0);
+  // hinge stop holds against a fast swing instead of being crossed and pushed back. With no
+  // dynamic body awake a step integrates nothing, so one sub-step does the same work.
+  const int subSteps = AnyDynamicAwake() ? kSolverSubSteps : 1;
+  for (int i = 0; i < subSteps; ++i) {
+    dispatcher_->skipTriggers = i + 1 < subSteps;
+    world_->stepSimulation(step / subSteps, 0);
   }
   dispatcher_->skipTriggers = false;
   WriteBack();
   GatherPairs();
   DiffPairs();
   Deliver();
+}
+
+bool WorldImpl::AnyDynamicAwake() const {
+  for (const auto& bp : bodies_)
+    if (bp->inWorld && bp->Dynamic() && bp->rigid->isActive()) return true;
+  return false;
 }
 
 bool WorldImpl::ReadShape(ShapeProxy& sp, ColliderShape& out) {
@@ -86,55 +94,66 @@ bool WorldImpl::ReadShape(ShapeProxy& sp, ColliderShape& out) {
 }
 
 void WorldImpl::SyncShapes() {
-  ColliderShape shape;
-  for (std::size_t i = 0; i < shapes_.size(); ++i) {
-    ShapeProxy& sp = *shapes_[i];
-    Collider& c = *sp.collider;
-    sp.movedSinceStep = 0;  // this step's overlap test covers the way travelled so far
-    ReadShape(sp, shape);
-    const bool trigger = !sp.controller && c.isTrigger;
-    if (trigger != sp.trigger) {
-      DetachShape(sp);
-      sp.trigger = trigger;
-      sp.shape = shape;
-      sp.builtScale = ShapeScale(c.GetTransform().WorldScale());
-      sp.btShape = BuildShape(sp.shape, sp.builtScale);
-      AttachShape(sp);
-      continue;
-    }
-    const int layer = c.Object().Layer();
-    if (layer != sp.layer) {
-      sp.layer = layer;
-      RefreshObject(sp.InCompound() ? sp.body->rigid.get() : sp.object.get());
-    }
-    if (sp.InCompound()) {
-      if (!(shape == sp.shape)) {
-        sp.shape = shape;
-        sp.body->dirty = true;
-      }
-      continue;
-    }
-    const Transform& t = c.GetTransform();
-    const bool moved = t.Version() != sp.seenVersion;
-    bool reshape = !(shape == sp.shape);
-    Vec3 scale = sp.builtScale;
-    if (moved) {
-      scale = ShapeScale(t.WorldScale());
-      reshape = reshape || ScaleChanged(sp.builtScale, scale);
-    }
-    if (reshape) {
-      sp.shape = shape;
-      sp.builtScale = scale;
-      std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
-      sp.object->setCollisionShape(rebuilt.get());
-      sp.btShape = std::move(rebuilt);
-      // Cached pair algorithms may hold the old shape's data.
-      if (auto* handle = sp.object->getBroadphaseHandle())
-        world_->getPairCache()->cleanProxyFromPairs(handle, dispatcher_.get());
-      if (sp.body && sp.body->solids.empty()) sp.body->dirty = true;
-    }
-    if (moved || reshape) SyncOwnPose(sp, reshape);
+  // This step's overlap test covers the way travelled so far.
+  for (ShapeProxy* sp : controllers_) sp->movedSinceStep = 0;
+  // Only the colliders whose settings or transforms changed, in the order they registered (the
+  // order Bullet is told in), so a step does the same as one reading every collider.
+  std::swap(changed_, syncing_);
+  std::sort(syncing_.begin(), syncing_.end(),
+            [](const ShapeProxy* a, const ShapeProxy* b) { return a->id < b->id; });
+  for (ShapeProxy* sp : syncing_) {
+    sp->pending = false;
+    SyncShape(*sp);
   }
+  syncing_.clear();
+}
+
+void WorldImpl::SyncShape(ShapeProxy& sp) {
+  ColliderShape shape;
+  Collider& c = *sp.collider;
+  ReadShape(sp, shape);
+  const bool trigger = !sp.controller && c.isTrigger;
+  if (trigger != sp.trigger) {
+    DetachShape(sp);
+    sp.trigger = trigger;
+    sp.shape = shape;
+    sp.builtScale = ShapeScale(c.GetTransform().WorldScale());
+    sp.btShape = BuildShape(sp.shape, sp.builtScale);
+    AttachShape(sp);
+    return;
+  }
+  const int layer = c.Object().Layer();
+  if (layer != sp.layer) {
+    sp.layer = layer;
+    RefreshObject(sp.InCompound() ? sp.body->rigid.get() : sp.object.get());
+  }
+  if (sp.InCompound()) {
+    if (!(shape == sp.shape)) {
+      sp.shape = shape;
+      sp.body->dirty = true;
+    }
+    return;
+  }
+  const Transform& t = c.GetTransform();
+  const bool moved = t.Version() != sp.seenVersion;
+  bool reshape = !(shape == sp.shape);
+  Vec3 scale = sp.builtScale;
+  if (moved) {
+    scale = ShapeScale(t.WorldScale());
+    reshape = reshape || ScaleChanged(sp.builtScale, scale);
+  }
+  if (reshape) {
+    sp.shape = shape;
+    sp.builtScale = scale;
+    std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
+    sp.object->setCollisionShape(rebuilt.get());
+    sp.btShape = std::move(rebuilt);
+    // Cached pair algorithms may hold the old shape's data.
+    if (auto* handle = sp.object->getBroadphaseHandle())
+      world_->getPairCache()->cleanProxyFromPairs(handle, dispatcher_.get());
+    if (sp.body && sp.body->solids.empty()) sp.body->dirty = true;
+  }
+  if (moved || reshape) SyncOwnPose(sp, reshape);
 }
 
 void WorldImpl::SyncOwnPose(ShapeProxy& sp, bool force) {

@@ -85,6 +85,56 @@ TEST_F(PhysicsTest, OverlapSphereReturnsEachColliderOnce) {
       1u);
 }
 
+// The world reads again only the static colliders something changed: each kind of change (a
+// setting, its own move, a parent's move, its layer, trigger or not) reaches the next query.
+TEST_F(PhysicsTest, EveryChangeToAStaticColliderReachesTheNextStep) {
+  const struct {
+    const char* what;
+    void (*change)(engine::SceneObject& box, engine::SceneObject& parent);
+  } cases[] = {
+      {"centre",
+       [](engine::SceneObject& b, engine::SceneObject&) {
+         b.GetComponent<engine::BoxCollider>()->centre = {3, 0, 0};
+       }},
+      {"own move",
+       [](engine::SceneObject& b, engine::SceneObject&) {
+         b.GetTransform().SetLocalPosition({3, 0, 0});
+       }},
+      {"parent move",
+       [](engine::SceneObject&, engine::SceneObject& p) {
+         p.GetTransform().SetPosition({3, 0, 0});
+       }},
+      {"parent scale",
+       [](engine::SceneObject&, engine::SceneObject& p) {
+         p.GetTransform().SetLocalScale({8, 1, 1});
+       }},
+      {"layer", [](engine::SceneObject& b, engine::SceneObject&) { b.SetLayer(0); }},
+      {"trigger",
+       [](engine::SceneObject& b, engine::SceneObject&) {
+         b.GetComponent<engine::BoxCollider>()->isTrigger = false;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::SceneObject& parent = Rt().CreateObject("Parent");
+    const bool layerCase = std::string(c.what) == "layer";
+    const bool triggerCase = std::string(c.what) == "trigger";
+    engine::SceneObject& box = Box("Box", {0, 0, 0}, {1, 1, 1}, triggerCase, layerCase ? 5 : 0);
+    box.GetTransform().SetParent(&parent.GetTransform(), false);
+    const engine::LayerMask mask = engine::LayerBit(0);
+    const auto triggers = engine::QueryTriggers::Ignore;
+    Steps(3);
+    const engine::Vec3 probe =
+        layerCase || triggerCase ? engine::Vec3(0, 0, 0) : engine::Vec3(3, 0, 0);
+    EXPECT_FALSE(Physics::CheckSphere(probe, 0.1f, mask, triggers));
+    c.change(box, parent);
+    Steps(1);
+    EXPECT_TRUE(Physics::CheckSphere(probe, 0.1f, mask, triggers));
+    Rt().Destroy(parent);
+    Steps(1);
+  }
+}
+
 // The world keeps the shape it last read: a collider resized later must be read again.
 TEST_F(PhysicsTest, AStaticColliderResizedAfterItsFirstStepIsQueriedAtItsNewSize) {
   engine::SceneObject& box = Box("Box", {0, 0, 0}, {1, 1, 1});

@@ -135,3 +135,20 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutRenderer, ParticleEffectTest, ::testing::
                          });
 
 }  // namespace
+
+// A headless game turns undrawn particles off: its effects keep playing but hold no particles,
+// while a renderer that draws still simulates them.
+class UndrawnParticlesTest : public testing_support::HeadlessTest {};
+
+TEST_F(UndrawnParticlesTest, ARendererThatDrawsNothingCanLeaveParticlesUnsimulated) {
+  auto& renderer = Rt().AddSubsystem(std::make_unique<engine::Renderer>());
+  renderer.SetSimulateUndrawnParticles(false);
+  auto& fx = Rt().CreateObject("fx").AddComponent<ParticleEffect>();
+  fx.bursts = {{0.0f, 20}};
+  RunFrames(5);
+  EXPECT_TRUE(fx.IsEmitting());
+  EXPECT_EQ(fx.AliveCount(), 0);
+  renderer.SetSimulateUndrawnParticles(true);
+  RunFrames(2);
+  EXPECT_GT(fx.AliveCount(), 0);
+}

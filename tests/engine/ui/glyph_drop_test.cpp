@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 
+#include "engine/ui/glyph_atlas.h"
 #include "engine/ui/text_label.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -80,3 +83,26 @@ TEST_F(GlyphDropTest, KeepsOnlyWhatIsShownAndBringsTheRestBackWhenItShows) {
 }
 
 }  // namespace
+
+// Headless, the atlas keeps no pixels: glyphs get the same metrics and places, so layouts (and
+// the controls' tap targets) are the same, and the texture holds nothing.
+TEST(GlyphAtlasWithoutPixels, LaysOutAsWithPixelsAndHoldsNoTexture) {
+  GlyphAtlas drawn, headless;
+  headless.SetPixelsKept(false);
+  for (char32_t c : std::u32string(U"Score 12 ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+    for (int size : {40, 200}) {
+      const AtlasGlyph* a = drawn.Glyph(FontStyle::Regular, size, c);
+      const AtlasGlyph* b = headless.Glyph(FontStyle::Regular, size, c);
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(std::tie(a->x, a->y, a->width, a->height),
+                std::tie(b->x, b->y, b->width, b->height));
+      EXPECT_EQ(a->advance, b->advance);
+      EXPECT_EQ(a->xOffset, b->xOffset);
+    }
+  }
+  drawn.Commit();
+  headless.Commit();
+  EXPECT_GT(drawn.GetTexture().Pixels().size(), 0u);
+  EXPECT_EQ(headless.GetTexture().Pixels().size(), 0u);
+  EXPECT_EQ(headless.Uv(512, 128), drawn.Uv(512, 128)) << "the same texture coordinates";
+}
