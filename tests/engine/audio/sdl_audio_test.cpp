@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/sdl_audio_backend.h"
+#include "engine/backends/sdl_gles/sdl_audio_backend.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -24,7 +24,7 @@ class SdlAudioTest : public testing_support::HeadlessTest {
 
 TEST_F(SdlAudioTest, NoDeviceFallsBackToSilenceWithOneLogLine) {
   UseDriver("no-such-driver");
-  auto system = AudioSystem::WithDevice();
+  auto system = AudioSystem::WithDevice(&engine::SdlAudioBackend::Open);
   EXPECT_EQ(system->Backend().Name(), "null");
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_TRUE(log.Contains("audio: no sound device"));
@@ -32,7 +32,7 @@ TEST_F(SdlAudioTest, NoDeviceFallsBackToSilenceWithOneLogLine) {
 
 TEST_F(SdlAudioTest, DeviceThreadPlaysAndReleasesClips) {
   UseDriver("dummy");
-  AudioSystem& audio = Rt().AddSubsystem(AudioSystem::WithDevice());
+  AudioSystem& audio = Rt().AddSubsystem(AudioSystem::WithDevice(&engine::SdlAudioBackend::Open));
   ASSERT_EQ(audio.Backend().Name(), "sdl") << "dummy driver missing from this SDL build";
   auto& backend = static_cast<engine::SdlAudioBackend&>(audio.Backend());
   EXPECT_GT(backend.OutputRate(), 0);
@@ -60,7 +60,7 @@ TEST_F(SdlAudioTest, DeviceThreadPlaysAndReleasesClips) {
 
 TEST_F(SdlAudioTest, ManyCommandsInOneFrameAreNotLost) {
   UseDriver("dummy");
-  AudioSystem& audio = Rt().AddSubsystem(AudioSystem::WithDevice());
+  AudioSystem& audio = Rt().AddSubsystem(AudioSystem::WithDevice(&engine::SdlAudioBackend::Open));
   ASSERT_EQ(audio.Backend().Name(), "sdl");
   auto& backend = static_cast<engine::SdlAudioBackend&>(audio.Backend());
   auto clip = AudioClip::FromSamples(std::vector<float>(441, 0.1f), 1, AudioClip::kRate44100);
@@ -85,7 +85,7 @@ TEST_F(SdlAudioTest, DeviceOpenedInTheBackgroundTakesOverPlayingSounds) {
     SCOPED_TRACE(driver);
     log.Clear();
     UseDriver(driver);
-    auto system = AudioSystem::WithDeviceOpenedInBackground();
+    auto system = AudioSystem::WithDeviceOpenedInBackground(&engine::SdlAudioBackend::Open);
     AudioSystem& audio = *system;
     const auto clip =
         AudioClip::FromSamples(std::vector<float>(44100, 0.1f), 1, AudioClip::kRate44100);

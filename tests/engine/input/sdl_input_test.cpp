@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl_gles/sdl_input_backend.h"
 #include "engine/core/screen.h"
-#include "engine/input/sdl_input_backend.h"
 #include "tests/engine/input/input_describe.h"
 #include "tests/support/headless.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/sdl_app_event.h"
+#include "engine/backends/sdl_gles/sdl_app_event.h"
 
 #include <SDL2/SDL.h>
 

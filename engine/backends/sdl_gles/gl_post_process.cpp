@@ -1,10 +1,10 @@
-#include "engine/render/gl_post_process.h"
+#include "engine/backends/sdl_gles/gl_post_process.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/gl_objects.h"
-#include "engine/render/gl_shaders.h"
+#include "engine/backends/sdl_gles/gl_objects.h"
+#include "engine/backends/sdl_gles/gl_shaders.h"
 
 namespace engine {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/render/gl_overlay.h"
-#include "engine/render/gl_post_process.h"
+#include "engine/backends/sdl_gles/gl_overlay.h"
+#include "engine/backends/sdl_gles/gl_post_process.h"
 #include "engine/render/render_frame.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/input/sdl_input_backend.h"
+#include "engine/backends/sdl_gles/sdl_input_backend.h"
 
 #include <SDL.h>
 

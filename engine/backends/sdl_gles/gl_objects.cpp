@@ -1,4 +1,4 @@
-#include "engine/render/gl_objects.h"
+#include "engine/backends/sdl_gles/gl_objects.h"
 
 #include <vector>
 

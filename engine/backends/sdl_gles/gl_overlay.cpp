@@ -1,10 +1,10 @@
-#include "engine/render/gl_overlay.h"
+#include "engine/backends/sdl_gles/gl_overlay.h"
 
 #include <cstddef>
 
+#include "engine/backends/sdl_gles/gl_objects.h"
+#include "engine/backends/sdl_gles/gl_shaders.h"
 #include "engine/core/log.h"
-#include "engine/render/gl_objects.h"
-#include "engine/render/gl_shaders.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/audio/sdl_audio_backend.h"
+#include "engine/backends/sdl_gles/sdl_audio_backend.h"
 
 #include <algorithm>
 

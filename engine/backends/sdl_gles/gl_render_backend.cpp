@@ -1,11 +1,11 @@
-#include "engine/render/gl_render_backend.h"
+#include "engine/backends/sdl_gles/gl_render_backend.h"
 
 #include <cstddef>
 #include <vector>
 
+#include "engine/backends/sdl_gles/gl_objects.h"
+#include "engine/backends/sdl_gles/gl_shaders.h"
 #include "engine/core/log.h"
-#include "engine/render/gl_objects.h"
-#include "engine/render/gl_shaders.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/window.h"
+#include "engine/backends/sdl_gles/window.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
