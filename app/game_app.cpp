@@ -19,10 +19,10 @@
 #include "engine/storage/preference_store.h"
 #include "flow/saved_data.h"
 #include "game/autoplay_bot.h"
-#include "scenes/promo_services.h"
+#include "promo/promo_services.h"
 #include "scenes/register_scenes.h"
 #include "scenes/services.h"
-#include "sdk/analytics/durable_analytics.h"
+#include "sdk/analytics_local/durable_analytics.h"
 
 namespace plankrun {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/ad_canvas_toggle.h"
-#include "ads/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
 #include "engine/ui/text_label.h"

@@ -1,6 +1,6 @@
 #include "game/player_script.h"
 
-#include "ads/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"

@@ -21,7 +21,7 @@
 #include "scenes/runner_prefab.h"
 #include "scenes/track_layout.h"
 #include "scenes/track_prefabs.h"
-#include "scenes/ui_builder.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

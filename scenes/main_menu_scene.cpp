@@ -13,7 +13,7 @@
 #include "scenes/menu_sprites.h"
 #include "scenes/menu_widgets.h"
 #include "scenes/services.h"
-#include "scenes/ui_builder.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

@@ -1,9 +1,9 @@
 #include "scenes/services.h"
 
+#include "ads/ad_services.h"
+#include "analytics/analytics_services.h"
 #include "flow/dont_destroy_on_reload.h"
-#include "scenes/ad_services.h"
-#include "scenes/analytics_services.h"
-#include "scenes/promo_services.h"
+#include "promo/promo_services.h"
 #include "scenes/scene_fader.h"
 
 namespace plankrun {

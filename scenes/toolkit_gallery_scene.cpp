@@ -16,9 +16,9 @@
 #include "scenes/environment.h"
 #include "scenes/menu_sprites.h"
 #include "scenes/menu_widgets.h"
-#include "scenes/ui_builder.h"
 #include "toolkit/scrolling_menu.h"
 #include "toolkit/tween_fx.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

@@ -25,12 +25,12 @@
 #include "flow/saved_data.h"
 #include "game/level_handler.h"
 #include "promo/load_ads.h"
+#include "promo/promo_services.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/main_menu_scene.h"
-#include "scenes/promo_services.h"
 #include "scenes/register_scenes.h"
 #include "scenes/services.h"
-#include "sdk/ads/local_ad_network.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sdk/analytics/analytics_sdk.h"
 
-#include "sdk/analytics/durable_analytics.h"
+#include "sdk/analytics_local/durable_analytics.h"
 
 namespace sdk {
 namespace {

@@ -1,4 +1,4 @@
-#include "scenes/ui_builder.h"
+#include "widgets/ui_builder.h"
 
 #include "engine/ui/canvas_scaler.h"
 

@@ -1,6 +1,6 @@
-#include "sdk/ads/local_rewarded_ad.h"
+#include "sdk/ads_local/local_rewarded_ad.h"
 
-#include "sdk/ads/ad_stage.h"
+#include "sdk/ads_local/ad_stage.h"
 
 namespace sdk::ads {
 namespace {

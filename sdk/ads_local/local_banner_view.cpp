@@ -1,4 +1,4 @@
-#include "sdk/ads/local_banner_view.h"
+#include "sdk/ads_local/local_banner_view.h"
 
 #include <stdexcept>
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "sdk/analytics/analytics_sdk.h"
-#include "sdk/analytics/event_queue.h"
-#include "sdk/analytics/event_uploader.h"
+#include "sdk/analytics_local/event_queue.h"
+#include "sdk/analytics_local/event_uploader.h"
 
 namespace sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/ads/ad_network_thread.h"
+#include "sdk/ads_local/ad_network_thread.h"
 
 namespace sdk::ads {
 

@@ -1,4 +1,4 @@
-#include "sdk/analytics/durable_analytics.h"
+#include "sdk/analytics_local/durable_analytics.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sdk/ads/interstitial_ad.h"
-#include "sdk/ads/local_ad_network.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 namespace sdk::ads {
 

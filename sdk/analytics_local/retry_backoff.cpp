@@ -1,4 +1,4 @@
-#include "sdk/analytics/retry_backoff.h"
+#include "sdk/analytics_local/retry_backoff.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "sdk/ads/local_ad_network.h"
 #include "sdk/ads/rewarded_ad.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 namespace sdk::ads {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/lifetime.h"
-#include "sdk/ads/ad_fill.h"
-#include "sdk/ads/ad_network_thread.h"
 #include "sdk/ads/ads_sdk.h"
+#include "sdk/ads_local/ad_fill.h"
+#include "sdk/ads_local/ad_network_thread.h"
 
 namespace sdk::ads {
 

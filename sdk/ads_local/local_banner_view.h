@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sdk/ads/banner_view.h"
-#include "sdk/ads/local_ad_network.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 namespace sdk::ads {
 

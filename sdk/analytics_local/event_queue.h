@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/analytics/analytics_event.h"
+#include "sdk/analytics_local/analytics_event.h"
 
 struct sqlite3;
 

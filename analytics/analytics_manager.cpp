@@ -1,4 +1,4 @@
-#include "ads/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 
 #include "sdk/analytics/analytics_sdk.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/ads/ad_stage.h"
+#include "sdk/ads_local/ad_stage.h"
 
 #include <cmath>
 #include <string>
@@ -12,8 +12,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
-#include "sdk/ads/local_ad_network.h"
-#include "sdk/ads/local_banner_view.h"
+#include "sdk/ads_local/local_ad_network.h"
+#include "sdk/ads_local/local_banner_view.h"
 
 namespace sdk::ads {
 namespace {

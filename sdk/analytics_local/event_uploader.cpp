@@ -1,8 +1,8 @@
-#include "sdk/analytics/event_uploader.h"
+#include "sdk/analytics_local/event_uploader.h"
 
-#include "sdk/analytics/collector_answer.h"
-#include "sdk/analytics/event_queue.h"
-#include "sdk/analytics/retry_backoff.h"
+#include "sdk/analytics_local/collector_answer.h"
+#include "sdk/analytics_local/event_queue.h"
+#include "sdk/analytics_local/retry_backoff.h"
 
 namespace sdk {
 namespace {

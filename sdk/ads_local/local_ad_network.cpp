@@ -1,12 +1,12 @@
-#include "sdk/ads/local_ad_network.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
-#include "sdk/ads/ad_stage.h"
-#include "sdk/ads/local_banner_view.h"
-#include "sdk/ads/local_interstitial_ad.h"
-#include "sdk/ads/local_rewarded_ad.h"
+#include "sdk/ads_local/ad_stage.h"
+#include "sdk/ads_local/local_banner_view.h"
+#include "sdk/ads_local/local_interstitial_ad.h"
+#include "sdk/ads_local/local_rewarded_ad.h"
 
 namespace sdk::ads {
 

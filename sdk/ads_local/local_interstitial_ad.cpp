@@ -1,7 +1,7 @@
-#include "sdk/ads/local_interstitial_ad.h"
+#include "sdk/ads_local/local_interstitial_ad.h"
 
 #include "engine/core/log.h"
-#include "sdk/ads/ad_stage.h"
+#include "sdk/ads_local/ad_stage.h"
 
 namespace sdk::ads {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/analytics/event_queue.h"
+#include "sdk/analytics_local/event_queue.h"
 
 #include <sqlite3.h>
 

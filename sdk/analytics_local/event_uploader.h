@@ -14,7 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/http_sync_client.h"
-#include "sdk/analytics/analytics_event.h"
+#include "sdk/analytics_local/analytics_event.h"
 
 namespace sdk {
 

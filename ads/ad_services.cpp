@@ -1,8 +1,8 @@
-#include "scenes/ad_services.h"
+#include "ads/ad_services.h"
 
 #include "ads/ad_canvas_toggle.h"
 #include "ads/ads_controller.h"
-#include "scenes/ui_builder.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/analytics/collector_answer.h"
+#include "sdk/analytics_local/collector_answer.h"
 
 namespace sdk {
 namespace {

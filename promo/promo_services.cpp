@@ -1,4 +1,4 @@
-#include "scenes/promo_services.h"
+#include "promo/promo_services.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "promo/ad_visible.h"
 #include "promo/entry_column.h"
 #include "promo/load_ads.h"
-#include "scenes/ui_builder.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

@@ -1,6 +1,6 @@
-#include "scenes/analytics_services.h"
+#include "analytics/analytics_services.h"
 
-#include "ads/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 
 namespace plankrun {
 

@@ -1,4 +1,4 @@
-#include "sdk/analytics/analytics_event.h"
+#include "sdk/analytics_local/analytics_event.h"
 
 namespace sdk {
 

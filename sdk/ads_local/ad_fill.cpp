@@ -1,4 +1,4 @@
-#include "sdk/ads/ad_fill.h"
+#include "sdk/ads_local/ad_fill.h"
 
 namespace sdk::ads {
 
