@@ -6,15 +6,15 @@
 
 namespace engine {
 
-// Checks a link without opening it; `why` says what is wrong.
+/// Checks a link without opening it; `why` says what is wrong.
 bool IsOpenableUrl(std::string_view url, std::string& why);
 
-// Returns whether the link was handed over (or, headless, logged). A refused link logs an error.
+/// Returns whether the link was handed over (or, headless, logged). A refused link logs an error.
 bool OpenUrl(std::string_view url);
 
-// Headless runs (tests, the bot) only log the link. Off by default; the app sets it.
+/// Headless runs (tests, the bot) only log the link. Off by default; the app sets it.
 void SetOpenUrlHeadless(bool headless);
-// The program started with the link as its only argument; "xdg-open" by default, found on PATH.
+/// The program started with the link as its only argument; "xdg-open" by default, found on PATH.
 void SetUrlLauncher(std::string program);
 
 }  // namespace engine
