@@ -18,10 +18,10 @@
 #include "game/track_camera.h"
 #include "game/track_tags.h"
 #include "scenes/environment.h"
-#include "scenes/menu_widgets.h"
 #include "scenes/runner_prefab.h"
 #include "scenes/track_layout.h"
 #include "scenes/track_prefabs.h"
+#include "widgets/menu_widgets.h"
 #include "widgets/ui_builder.h"
 
 namespace plankrun {

@@ -8,9 +8,9 @@
 #include "menus/level_selection_ui_handler.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/menu_backdrop.h"
-#include "scenes/menu_sprites.h"
-#include "scenes/menu_widgets.h"
 #include "scenes/services.h"
+#include "widgets/menu_sprites.h"
+#include "widgets/menu_widgets.h"
 #include "widgets/ui_builder.h"
 
 namespace plankrun {

@@ -14,10 +14,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "scenes/environment.h"
-#include "scenes/menu_sprites.h"
-#include "scenes/menu_widgets.h"
 #include "toolkit/scrolling_menu.h"
 #include "toolkit/tween_fx.h"
+#include "widgets/menu_sprites.h"
+#include "widgets/menu_widgets.h"
 #include "widgets/ui_builder.h"
 
 namespace plankrun {

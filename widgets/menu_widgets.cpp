@@ -1,6 +1,6 @@
-#include "scenes/menu_widgets.h"
+#include "widgets/menu_widgets.h"
 
-#include "scenes/menu_sprites.h"
+#include "widgets/menu_sprites.h"
 #include "widgets/ui_builder.h"
 
 namespace plankrun::ui {

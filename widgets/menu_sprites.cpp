@@ -1,4 +1,4 @@
-#include "scenes/menu_sprites.h"
+#include "widgets/menu_sprites.h"
 
 #include <algorithm>
 #include <cmath>
