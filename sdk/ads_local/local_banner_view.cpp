@@ -1,7 +1,8 @@
 #include "sdk/ads_local/local_banner_view.h"
 
-#include <stdexcept>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 
 namespace sdk::ads {
@@ -13,18 +14,19 @@ LocalBannerView::LocalBannerView(LocalAdNetwork& network, std::string adUnitId, 
                                  AdPosition position)
     : network_(network), adUnitId_(std::move(adUnitId)), size_(size), anchor_(position) {}
 
-void LocalBannerView::ThrowIfDestroyed(const char* what) const {
-  if (state_->destroyed)
-    throw std::logic_error(std::string("banner view destroyed: cannot ") + what);
+bool LocalBannerView::RefusedDestroyed(const char* what) const {
+  if (!state_->destroyed) return false;
+  engine::Log::Error(std::string("banner view destroyed: cannot ") + what);
+  return true;
 }
 
 void LocalBannerView::LoadAd(const AdRequest&) {
-  ThrowIfDestroyed("load");
+  if (RefusedDestroyed("load")) return;
   network_.LoadFor(kFormat, state_, weak_from_this());
 }
 
 void LocalBannerView::Show() {
-  ThrowIfDestroyed("show");
+  if (RefusedDestroyed("show")) return;
   hidden_ = false;
 }
 
@@ -37,13 +39,13 @@ void LocalBannerView::Destroy() {
 }
 
 void LocalBannerView::SetPosition(AdPosition position) {
-  ThrowIfDestroyed("move");
+  if (RefusedDestroyed("move")) return;
   anchor_ = position;
   useXY_ = false;
 }
 
 void LocalBannerView::SetPosition(int x, int y) {
-  ThrowIfDestroyed("move");
+  if (RefusedDestroyed("move")) return;
   x_ = x;
   y_ = y;
   useXY_ = true;

@@ -36,7 +36,8 @@ class LocalBannerView : public BannerView, public std::enable_shared_from_this<L
 
  private:
   static float Density();
-  void ThrowIfDestroyed(const char* what) const;
+  // A destroyed view does nothing more: the call is refused with an error line.
+  bool RefusedDestroyed(const char* what) const;
 
   LocalAdNetwork& network_;
   std::string adUnitId_;
