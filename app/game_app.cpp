@@ -120,8 +120,7 @@ int RunGame(const AppOptions& options) {
   engine::PreferenceStore::Install(engine::PreferenceStore::OpenInDataDir(dataDir));
   engine::SetOpenUrlHeadless(options.headless);
   sdk::DurableAnalytics::Options analytics;
-  analytics.dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir()
-                                              : std::filesystem::path(options.dataDir);
+  analytics.dataDir = dataDir;
   analytics.collectorUrl = options.analyticsUrl;
   sdk::InstallAnalytics(std::make_unique<sdk::DurableAnalytics>(std::move(analytics)));
 
