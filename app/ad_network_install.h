@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/runtime.h"
-#include "sdk/ads/local_ad_network.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 namespace plankrun {
 

@@ -1,6 +1,6 @@
 #include "app/analytics_command.h"
 
-#include "sdk/analytics/event_queue.h"
+#include "sdk/analytics_local/event_queue.h"
 
 namespace plankrun {
 namespace {

@@ -20,6 +20,9 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
+// Where PreferenceStore::DefaultDataDir() puts the saved data; both commands take --data-dir.
+constexpr const char* kDataDirHelp = "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)";
+
 }  // namespace
 
 namespace {
@@ -50,8 +53,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
       ->check(CLI::Range(0.001f, 1.0f));
   app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
   app.add_option("--seed", o.seed, "Random seed, for a reproducible run (default: from the clock)");
-  app.add_option("--data-dir", o.dataDir,
-                 "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
+  app.add_option("--data-dir", o.dataDir, kDataDirHelp);
   app.add_option("--scene", o.scene,
                  "Start scene, by build index or name (default: the boot scene; with --autoplay "
                  "the first level; listed below)");
@@ -73,8 +75,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
       ->envname("PLANKRUN_ANALYTICS_URL");
   CLI::App* analytics =
       app.add_subcommand("analytics", "Print the queued analytics events as JSON lines and exit");
-  analytics->add_option("--data-dir", o.dataDir,
-                        "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)");
+  analytics->add_option("--data-dir", o.dataDir, kDataDirHelp);
   app.add_option("--promo-url", o.promoUrl,
                  "Promotion catalogue address (http or https), or 'none' to turn promotion off "
                  "(default: the bundled sample, served on the loopback interface)")

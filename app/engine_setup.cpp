@@ -4,14 +4,15 @@
 #include "engine/anim/animator_system.h"
 #include "engine/anim/tween_system.h"
 #include "engine/audio/audio_system.h"
+#include "engine/backends/sdl_gles/gl_render_backend.h"
+#include "engine/backends/sdl_gles/sdl_audio_backend.h"
+#include "engine/backends/sdl_gles/sdl_input_backend.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_backend.h"
-#include "engine/input/sdl_input_backend.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/main_thread_dispatcher.h"
-#include "engine/render/gl_render_backend.h"
 #include "engine/render/renderer.h"
-#include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
 
 namespace plankrun {
@@ -31,8 +32,9 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     }
     renderBackend = std::make_unique<engine::GlRenderBackend>();
   }
-  auto& audio = rt.AddSubsystem(windowed ? engine::AudioSystem::WithDeviceOpenedInBackground()
-                                         : std::make_unique<engine::AudioSystem>());
+  auto& audio = rt.AddSubsystem(
+      windowed ? engine::AudioSystem::WithDeviceOpenedInBackground(&engine::SdlAudioBackend::Open)
+               : std::make_unique<engine::AudioSystem>());
   audio.SetNeverAudible(!windowed);
   if (auto* script = dynamic_cast<engine::ScriptedInputBackend*>(input.get()))
     script->SetControlLocator([&rt](std::string_view name) {

@@ -3,8 +3,8 @@
 // for a window or null ones for headless runs and tests.
 #include <memory>
 
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/runtime.h"
-#include "engine/render/window.h"
 
 namespace engine {
 class InputBackend;

@@ -9,20 +9,20 @@
 #include "app/ad_network_install.h"
 #include "app/engine_setup.h"
 #include "app/sample_promo_server.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
 #include "engine/input/scripted_input_backend.h"
 #include "engine/platform/open_url.h"
-#include "engine/render/window.h"
 #include "engine/storage/data_dir_lock.h"
 #include "engine/storage/preference_store.h"
 #include "flow/saved_data.h"
 #include "game/autoplay_bot.h"
-#include "scenes/promo_services.h"
+#include "promo/promo_services.h"
 #include "scenes/register_scenes.h"
 #include "scenes/services.h"
-#include "sdk/analytics/durable_analytics.h"
+#include "sdk/analytics_local/durable_analytics.h"
 
 namespace plankrun {
 namespace {
@@ -120,8 +120,7 @@ int RunGame(const AppOptions& options) {
   engine::PreferenceStore::Install(engine::PreferenceStore::OpenInDataDir(dataDir));
   engine::SetOpenUrlHeadless(options.headless);
   sdk::DurableAnalytics::Options analytics;
-  analytics.dataDir = options.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir()
-                                              : std::filesystem::path(options.dataDir);
+  analytics.dataDir = dataDir;
   analytics.collectorUrl = options.analyticsUrl;
   sdk::InstallAnalytics(std::make_unique<sdk::DurableAnalytics>(std::move(analytics)));
 

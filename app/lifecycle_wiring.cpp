@@ -1,12 +1,12 @@
 #include "app/lifecycle_wiring.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/backends/sdl_gles/sdl_app_event.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_backend.h"
 #include "engine/platform/app_lifecycle.h"
-#include "engine/render/sdl_app_event.h"
-#include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
 
 namespace plankrun {

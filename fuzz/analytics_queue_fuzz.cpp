@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sdk/analytics/analytics_event.h"
-#include "sdk/analytics/collector_answer.h"
-#include "sdk/analytics/event_uploader.h"
+#include "sdk/analytics_local/analytics_event.h"
+#include "sdk/analytics_local/collector_answer.h"
+#include "sdk/analytics_local/event_uploader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

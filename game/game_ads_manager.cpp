@@ -1,20 +1,20 @@
 #include "game/game_ads_manager.h"
 
-#include "ads/ads_controller.h"
 #include "engine/core/trace.h"
 #include "engine/ui/button.h"
 #include "flow/saved_data.h"
 #include "game/level_handler.h"
 #include "game/level_ui_handler.h"
+#include "game/run_services.h"
 
 namespace plankrun {
 namespace {
 
-// Decided once, at level start: the button stays as it is until the next load. Without an ad
-// controller there is no video to offer.
+// Decided once, at level start: the button stays as it is until the next load. Without the
+// services there is no video to offer.
 bool RewardedVideoReady() {
-  const AdsController* ads = AdsController::Instance();
-  return ads && ads->RewardVideoLoaded();
+  const RunServices* services = RunServices::Instance();
+  return services && services->RewardedVideoReady();
 }
 
 }  // namespace
@@ -34,9 +34,9 @@ void GameAdsManager::OnStart() {
 }
 
 void GameAdsManager::ShowRewardVideoAd() {
-  if (AdsController* ads = AdsController::Instance()) {
+  if (RunServices* services = RunServices::Instance()) {
     engine::Ref<GameAdsManager> self = this;
-    ads->ShowRewardedAd([self] {
+    services->ShowRewardedVideo([self] {
       if (self) self->HandleRewardedSuccess();
     });
   }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "ads/ads_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -14,6 +13,7 @@
 #include "game/level_ui_handler.h"
 #include "game/pillars_handler.h"
 #include "game/plank_script.h"
+#include "game/run_services.h"
 
 namespace plankrun {
 
@@ -96,7 +96,7 @@ void LevelHandler::GameOver() {
   engine::Trace::Event("game_over", {{"score", gameScore}});
   if (LevelUIHandler* screen = LevelUIHandler::Instance.Get()) screen->GameOver();
   if (retryCounts >= kInterstitialEveryRetries && retryCounts % kInterstitialEveryRetries == 0)
-    if (AdsController* ads = AdsController::Instance()) ads->ShowInterstitialAd();
+    if (RunServices* services = RunServices::Instance()) services->ShowInterstitial();
 }
 
 bool LevelHandler::SpaceHeld() {

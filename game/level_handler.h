@@ -31,8 +31,10 @@ class LevelHandler : public engine::Component {
   // Scene fields
   std::vector<engine::Prefab> pillarTemplates;
   float pillarAddDist = 0;  // z of the centre of the pillar built last
-  float scalingSpeed = 1;
-  float rate = 0.1f;
+  // Growth: rate x scalingSpeed per physics step of 0.02 s, so 12 units a second. A 3-unit pillar
+  // then leaves a quarter of a second to let go, the bonus marker about a twelfth.
+  float scalingSpeed = 2;
+  float rate = 0.12f;
   std::vector<engine::Ref<engine::SceneObject>> pillars;  // the track; entry 0 is underfoot
   engine::Ref<engine::RichTextLabel> gameScoreTxt;
   engine::Ref<engine::RichTextLabel> appleCountTxt;

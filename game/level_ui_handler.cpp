@@ -2,25 +2,23 @@
 
 #include <string>
 
-#include "ads/ad_canvas_toggle.h"
-#include "ads/analytics_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
 #include "engine/ui/text_label.h"
 #include "flow/saved_data.h"
 #include "flow/scene_transition_handler.h"
 #include "game/level_handler.h"
-#include "promo/ad_visible.h"
+#include "game/run_services.h"
 
 namespace plankrun {
 namespace {
 
 void SetAdCanvas(bool active) {
-  if (AdCanvasToggle* canvas = AdCanvasToggle::Instance()) canvas->SetCanvasActive(active);
+  if (RunServices* services = RunServices::Instance()) services->SetAdCanvasActive(active);
 }
 
 void SetBubbleMoving() {
-  if (AdVisible* bubble = PromoBubble()) bubble->BubbleMovement = true;
+  if (RunServices* services = RunServices::Instance()) services->SetBubbleMoving();
 }
 
 void FadeTo(int buildIndex) {
@@ -56,7 +54,7 @@ void LevelUIHandler::GameOver() {
   }
   if (bestScoreTxt)
     bestScoreTxt->SetText("Best " + std::to_string(LoadInt(keys::kPlayerHighscore)));
-  AnalyticsManager::ProgressionComplete(score);
+  if (RunServices* services = RunServices::Instance()) services->RunCompleted(score);
 }
 
 void LevelUIHandler::RetryBtn() {
@@ -70,7 +68,7 @@ void LevelUIHandler::ExitLevelBtn() {
   // An exit is never a continue: one it replaced must not start the next level played at its
   // score with a dead Continue.
   LevelHandler::respawn = false;
-  if (AdVisible* bubble = PromoBubble()) bubble->SetPosition(false, kBubbleParking);
+  if (RunServices* services = RunServices::Instance()) services->ParkBubble(kBubbleParking);
   SetAdCanvas(true);
   FadeTo(kMainMenuBuildIndex);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/lifetime.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
+#include "flow/scene_ids.h"
 
 namespace engine {
 class RichTextLabel;
@@ -18,7 +19,6 @@ class LevelUIHandler : public engine::Component {
  public:
   static constexpr float kInstructionSeconds = 10.0f;
   static inline const engine::Vec2 kBubbleParking{380.0f, 860.0f};
-  static constexpr int kMainMenuBuildIndex = 1;
 
   static inline engine::Ref<LevelUIHandler> Instance;
 

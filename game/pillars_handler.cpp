@@ -2,11 +2,12 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
+#include "game/track_tags.h"
 
 namespace plankrun {
 
 void PillarsHandler::OnTriggerEnter(engine::Collider& other) {
-  if (other.Object().CompareTag(kCleanUpTag)) GetRuntime().Destroy(Object());
+  if (other.Object().CompareTag(kObjectDestroyerTag)) GetRuntime().Destroy(Object());
 }
 
 }  // namespace plankrun

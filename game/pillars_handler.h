@@ -1,12 +1,12 @@
 #pragma once
-// The marker on every pillar root: its index in the track, and removal by the clean-up volume.
+// The marker on every pillar root: its index in the track, and removal by the clean-up volume
+// (tagged kObjectDestroyerTag).
 #include "engine/core/component.h"
 
 namespace plankrun {
 
 class PillarsHandler : public engine::Component {
  public:
-  static constexpr const char* kCleanUpTag = "ObjectDestroyer";
   int pillarId = -1;
   void OnTriggerEnter(engine::Collider& other) override;
 };

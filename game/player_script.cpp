@@ -1,6 +1,5 @@
 #include "game/player_script.h"
 
-#include "ads/analytics_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -12,13 +11,14 @@
 #include "game/floating_origin.h"
 #include "game/level_handler.h"
 #include "game/pillars_handler.h"
+#include "game/run_services.h"
 
 namespace plankrun {
 
 void PlayerScript::OnStart() {
   animator = GetComponent<engine::Animator>();
   cc = GetComponent<engine::CharacterController>();
-  AnalyticsManager::ProgressionStart();
+  if (RunServices* services = RunServices::Instance()) services->RunStarted();
 }
 
 void PlayerScript::OnUpdate() {

@@ -2,7 +2,7 @@
 
 #include "flow/game_loader.h"
 #include "scenes/services.h"
-#include "scenes/ui_builder.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 

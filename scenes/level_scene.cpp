@@ -23,7 +23,8 @@
 #include "scenes/runner_prefab.h"
 #include "scenes/track_layout.h"
 #include "scenes/track_prefabs.h"
-#include "scenes/ui_builder.h"
+#include "widgets/menu_widgets.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {
@@ -128,11 +129,7 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level, engine::AudioSou
 
   level.gameScoreTxt =
       &ui::Label(rt, "Score", gamePlay, {0.5f, 1.0f}, {0, -170}, {600, 200}, "0", 150);
-  // The apple counter's icon: a red apple with a green leaf, drawn with two glyphs.
-  ui::Label(rt, "AppleIcon", gamePlay, {1.0f, 1.0f}, {-230, -95}, {90, 90},
-            "<color=#e0302a>\u25CF</color>", 80);
-  ui::Label(rt, "AppleLeaf", gamePlay, {1.0f, 1.0f}, {-214, -60}, {60, 60},
-            "<color=#3fae3a>\u25C6</color>", 30);
+  ui::AppleIcon(rt, gamePlay, {1.0f, 1.0f}, {-230, -95}, 90);
   level.appleCountTxt = &ui::Label(rt, "Apples", gamePlay, {1.0f, 1.0f}, {-110, -95}, {180, 90},
                                    "0", 64, engine::TextAlign::Left);
 
@@ -160,11 +157,10 @@ void BuildLevelScene(engine::Runtime& rt, int envIndex) {
   auto& level = levelObject.AddComponent<LevelHandler>();
   level.pillarTemplates = PillarTemplates(env);
   level.pillarAddDist = kStartPillarZ;
-  level.scalingSpeed = kScalingSpeed;
-  level.rate = kRate;
   level.fruitTemplate = ApplePrefab();
-  SceneObject& start = rt.Instantiate(StartPillar(env), {0, -5.0f, kStartPillarZ},
-                                      engine::kIdentityRotation, &levelObject.GetTransform());
+  SceneObject& start =
+      rt.Instantiate(StartPillar(env), {0, LevelHandler::kPillarHeight, kStartPillarZ},
+                     engine::kIdentityRotation, &levelObject.GetTransform());
   level.pillars.emplace_back(&start);
 
   // The runner starts inside the starting pillar's arrival trigger, so it arrives at once.

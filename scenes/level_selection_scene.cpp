@@ -1,6 +1,6 @@
 #include "scenes/level_selection_scene.h"
 
-#include "ads/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "game/back_key.h"
@@ -8,10 +8,10 @@
 #include "menus/level_selection_ui_handler.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/menu_backdrop.h"
-#include "scenes/menu_sprites.h"
-#include "scenes/menu_widgets.h"
 #include "scenes/services.h"
-#include "scenes/ui_builder.h"
+#include "widgets/menu_sprites.h"
+#include "widgets/menu_widgets.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

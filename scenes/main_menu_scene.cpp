@@ -10,10 +10,10 @@
 #include "scenes/level_selection_scene.h"
 #include "scenes/menu_backdrop.h"
 #include "scenes/menu_music.h"
-#include "scenes/menu_sprites.h"
-#include "scenes/menu_widgets.h"
 #include "scenes/services.h"
-#include "scenes/ui_builder.h"
+#include "widgets/menu_sprites.h"
+#include "widgets/menu_widgets.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "flow/dont_destroy_on_reload.h"
 #include "flow/scene_transition_handler.h"
-#include "scenes/ui_builder.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

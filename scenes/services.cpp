@@ -1,9 +1,10 @@
 #include "scenes/services.h"
 
+#include "ads/ad_services.h"
+#include "analytics/analytics_services.h"
 #include "flow/dont_destroy_on_reload.h"
-#include "scenes/ad_services.h"
-#include "scenes/analytics_services.h"
-#include "scenes/promo_services.h"
+#include "promo/promo_services.h"
+#include "scenes/run_services_link.h"
 #include "scenes/scene_fader.h"
 
 namespace plankrun {
@@ -15,6 +16,7 @@ engine::SceneObject& BuildServices(engine::Runtime& rt) {
   AddAdServices(rt, services);
   AddAnalyticsServices(services);
   AddPromotion(rt, services);
+  services.AddComponent<RunServicesLink>();  // the run reaches the three above through it
   return services;
 }
 

@@ -17,11 +17,11 @@
 #include "engine/ui/rect_transform.h"
 #include "promo/load_ads.h"
 #include "scenes/environment.h"
-#include "scenes/menu_sprites.h"
-#include "scenes/menu_widgets.h"
-#include "scenes/ui_builder.h"
 #include "toolkit/scrolling_menu.h"
 #include "toolkit/tween_fx.h"
+#include "widgets/menu_sprites.h"
+#include "widgets/menu_widgets.h"
+#include "widgets/ui_builder.h"
 
 namespace plankrun {
 namespace {

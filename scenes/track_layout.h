@@ -1,13 +1,15 @@
 #pragma once
-// Shared measures of the track, in world units. Pillar roots stand at y = -5; their tops are at
-// y = 4, so a runner about 2.4 tall standing on them passes through apples hanging at y = 5.5.
+// Shared measures of the track, in world units. Pillar roots stand at y = -5
+// (LevelHandler::kPillarHeight); their tops are at y = 4, so a runner about 2.4 tall standing on
+// them passes through apples hanging at y = 5.5.
 #include "engine/core/math.h"
+#include "game/level_handler.h"
 
 namespace plankrun::layout {
 
-inline constexpr float kPillarTopLocal = 9.0f;                     // above the pillar root
-inline constexpr float kPillarTopWorld = -5.0f + kPillarTopLocal;  // 4
-inline constexpr float kPillarDepth = 60.0f;                       // how far a pillar reaches down
+inline constexpr float kPillarTopLocal = 9.0f;  // above the pillar root
+inline constexpr float kPillarTopWorld = LevelHandler::kPillarHeight + kPillarTopLocal;  // 4
+inline constexpr float kPillarDepth = 60.0f;  // how far a pillar reaches down
 inline constexpr float kPlankWidth = 0.9f;
 inline constexpr float kPlankThickness = 0.25f;
 inline constexpr float kPlankStartLength = 0.05f;
@@ -17,8 +19,9 @@ inline constexpr float kPlankMass = 1.0f;
 inline constexpr float kPlankLean = 6.0f;
 inline constexpr float kPlankRestAngle = 90.0f - kPlankLean;  // the hinge stop: lying flat
 inline constexpr float kGravity = 80.0f;
-inline constexpr float kPlankForce = 250.0f;    // push on each half of a broken plank
-inline constexpr float kMaxPlankReach = 42.0f;  // a plank grows to 40 and once more
+inline constexpr float kPlankForce = 250.0f;  // push on each half of a broken plank
+// The longest plank (it grows once more at the limit), with room to spare: 42.
+inline constexpr float kMaxPlankReach = LevelHandler::kMaxPlankLength + 2.0f;
 
 // Layers: pillars are solid for the runner but not for planks, which swing freely to their stop
 // and rest flush with the pillar tops; a let-go plank is solid for the runner to walk on.
@@ -28,11 +31,6 @@ inline constexpr int kLayerRunner = 9;
 inline constexpr int kLayerPlankStop = 10;  // stops an overshooting plank before it can land
 inline constexpr int kLayerTrackTrigger = 11;
 inline constexpr int kLayerDebris = 12;  // a plank falling away after the run: touches nothing
-
-// Growth: rate x scalingSpeed per physics step of 0.02 s, so 12 units a second. A 3-unit pillar
-// then leaves a quarter of a second to let go, the bonus marker about a twelfth.
-inline constexpr float kRate = 0.12f;
-inline constexpr float kScalingSpeed = 2.0f;
 
 inline constexpr float kStartPillarZ = 0.0f;
 inline constexpr float kStartPillarWidth = 5.0f;

@@ -40,7 +40,7 @@ bash scripts/build.sh build-arm64 -DCMAKE_BUILD_TYPE=Release \
 #   (a second driver stack to install) would test Mesa, not the game; they run natively;
 # - OpenUrlTest.AMissingLauncherIsAnErrorNotACrash: qemu-user runs posix_spawn's vfork as a
 #   plain fork, so a failed exec cannot be reported back to the parent (on a device it is).
-left_out='^(WindowTest|RenderSmokeTest|UiRenderTest)\.|^OpenUrlTest\.AMissingLauncherIsAnErrorNotACrash$'
+left_out='^(WindowTest|RenderSmokeTest|UiRenderTest)\.|^hello_scene_window$|^OpenUrlTest\.AMissingLauncherIsAnErrorNotACrash$'
 jobs=$(nproc 2>/dev/null || echo 2)
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
   ctest --test-dir build-arm64 --output-on-failure -j "$jobs" --timeout 1200 -E "$left_out" "$@"

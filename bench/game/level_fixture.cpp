@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench/game/child_process.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/input/scripted_input_backend.h"
-#include "engine/render/window.h"
 #include "engine/storage/preference_store.h"
 #include "flow/saved_data.h"
 #include "game/autoplay_bot.h"

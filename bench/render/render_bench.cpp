@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "engine/backends/sdl_gles/gl_render_backend.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_render_backend.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/renderer.h"
-#include "engine/render/window.h"
 
 namespace {
 

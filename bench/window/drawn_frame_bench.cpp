@@ -12,9 +12,9 @@
 #include "bench/game/child_process.h"
 #include "bench/game/figures.h"
 #include "bench/game/level_fixture.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/render/window.h"
 
 namespace {
 

@@ -17,20 +17,20 @@
 #include "app/engine_setup.h"
 #include "app/sample_promo_server.h"
 #include "bench/game/figures.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
-#include "engine/render/window.h"
 #include "engine/storage/preference_store.h"
 #include "flow/saved_data.h"
 #include "game/level_handler.h"
 #include "promo/load_ads.h"
+#include "promo/promo_services.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/main_menu_scene.h"
-#include "scenes/promo_services.h"
 #include "scenes/register_scenes.h"
 #include "scenes/services.h"
-#include "sdk/ads/local_ad_network.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ class Animator : public Component {
  public:
   float speed = 1;
 
-  // Resets the parameters to their initial values and enters the default state.
+  /// Resets the parameters to their initial values and enters the default state.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const AnimatorController* Controller() const { return controller_.get(); }
 
@@ -31,12 +31,12 @@ class Animator : public Component {
   void ResetTrigger(std::string_view name);
   bool GetTrigger(std::string_view name) const;
 
-  // Enters the state at once, at its start.
+  /// Enters the state at once, at its start.
   void Play(std::string_view state);
   std::string_view CurrentStateName() const;
   bool IsInState(std::string_view state) const { return CurrentStateName() == state; }
   float StateTime() const { return stateTime_; }  // seconds since the state was entered
-  float NormalizedTime() const;                   // passes of the clip, 1 = one pass
+  float NormalizedTime() const;                   ///< passes of the clip, 1 = one pass
 
   void Tick(float dt);
 

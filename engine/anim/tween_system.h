@@ -25,8 +25,8 @@ enum class TweenProperty { LocalPosition, LocalScale, Value, PunchRotation };
 
 struct TweenRequest {
   TweenProperty property = TweenProperty::LocalPosition;
-  Vec3 from{0};  // free value: from.x; others read their start on the first update
-  Vec3 to{0};    // punch rotation: the amount in degrees
+  Vec3 from{0};  ///< free value: from.x; others read their start on the first update
+  Vec3 to{0};    ///< punch rotation: the amount in degrees
   Axes axes = kAllAxes;
   std::string method;
   float duration = 0;
@@ -34,7 +34,7 @@ struct TweenRequest {
 
 class TweenSystem : public Subsystem {
  public:
-  // The system of the current runtime; nullptr (and an error line) when none was added.
+  /// The system of the current runtime; nullptr (and an error line) when none was added.
   static TweenSystem* Find();
 
   TweenHandle Start(SceneObject& target, TweenRequest request);

@@ -15,7 +15,7 @@ class AudioClip {
   static constexpr int kRate44100 = 44100;
   static constexpr int kRate48000 = 48000;
 
-  // Each returns nullptr, with an error line, when the data is not a clip we can play.
+  /// Each returns nullptr, with an error line, when the data is not a clip we can play.
   static std::shared_ptr<AudioClip> FromSamples(std::vector<float> interleaved, int channels,
                                                 int sampleRate, std::string name = "clip");
   static std::shared_ptr<AudioClip> FromSamples(std::span<const std::int16_t> interleaved,

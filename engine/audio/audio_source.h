@@ -13,20 +13,20 @@ class AudioSource : public Component {
  public:
   std::shared_ptr<const AudioClip> clip;
   bool loop = false;
-  float volume = 1;           // 0 to 1
-  bool mute = false;          // silent, but keeps playing and keeps time
-  bool playOnEnable = false;  // plays when enabled if so set
+  float volume = 1;           ///< 0 to 1
+  bool mute = false;          ///< silent, but keeps playing and keeps time
+  bool playOnEnable = false;  ///< plays when enabled if so set
 
-  // Stops what was playing and starts the clip from its beginning. Nothing starts while the
-  // source is disabled or inactive, or without a clip or an audio system.
+  /// Stops what was playing and starts the clip from its beginning. Nothing starts while the
+  /// source is disabled or inactive, or without a clip or an audio system.
   void Play();
   void Stop();
   bool IsPlaying() const;
-  double Time() const;  // seconds into the clip
+  double Time() const;  ///< seconds into the clip
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnLateUpdate() override;  // hands changes of volume, mute and loop to the voice
+  void OnLateUpdate() override;  ///< hands changes of volume, mute and loop to the voice
 
  private:
   AudioSystem* System() const;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio/sdl_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -22,11 +21,11 @@ AudioSystem::~AudioSystem() {
   if (opening_.valid()) opening_.wait();  // the device closes with this system, not after it
 }
 
-std::unique_ptr<AudioSystem> AudioSystem::WithDeviceOpenedInBackground() {
+std::unique_ptr<AudioSystem> AudioSystem::WithDeviceOpenedInBackground(DeviceOpener open) {
   auto system = std::make_unique<AudioSystem>();
-  system->opening_ = std::async(std::launch::async, [] {
+  system->opening_ = std::async(std::launch::async, [open = std::move(open)] {
     Opened opened;
-    opened.device = SdlAudioBackend::Open(opened.error);
+    opened.device = open(opened.error);
     return opened;
   });
   return system;
@@ -49,10 +48,9 @@ void AudioSystem::AdoptOpenedDevice() {
   backend_ = std::move(opened.device);
 }
 
-std::unique_ptr<AudioSystem> AudioSystem::WithDevice() {
+std::unique_ptr<AudioSystem> AudioSystem::WithDevice(const DeviceOpener& open) {
   std::string error;
-  if (auto device = SdlAudioBackend::Open(error))
-    return std::make_unique<AudioSystem>(std::move(device));
+  if (auto device = open(error)) return std::make_unique<AudioSystem>(std::move(device));
   Log::Info("audio: no sound device (" + error + "), playing silently");
   return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Plays clips on a fixed set of voices through a backend (an SDL device, or nothing). The system
+// Plays clips on a fixed set of voices through a backend (a device, or nothing). The system
 // keeps every voice's play position itself, from frame time, so a source stops when its clip would
 // have ended on either backend and headless logic behaves as it does with sound.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -24,24 +25,28 @@ class AudioSystem : public Subsystem {
  public:
   static constexpr int kMaxVoices = Mixer::kMaxVoices;
 
-  explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);  // nullptr: silent
+  /// Opens a platform's sound device (SdlAudioBackend::Open): nullptr, with the reason in `error`,
+  /// when there is none.
+  using DeviceOpener = std::function<std::unique_ptr<AudioBackend>(std::string& error)>;
+
+  explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);  ///< nullptr: silent
   ~AudioSystem() override;
-  // Opens the sound device; without one, plays silently and says so in one log line.
-  static std::unique_ptr<AudioSystem> WithDevice();
-  // The same, without holding up start-up: the device opens on another thread (looking for one
-  // can take a tenth of a second) while the game plays silently, and sounds already playing
-  // move over to it, from the start of their clips, on the first frame after it is ready.
-  static std::unique_ptr<AudioSystem> WithDeviceOpenedInBackground();
+  /// Opens the sound device; without one, plays silently and says so in one log line.
+  static std::unique_ptr<AudioSystem> WithDevice(const DeviceOpener& open);
+  /// The same, without holding up start-up: the device opens on another thread (looking for one
+  /// can take a tenth of a second) while the game plays silently, and sounds already playing
+  /// move over to it, from the start of their clips, on the first frame after it is ready.
+  static std::unique_ptr<AudioSystem> WithDeviceOpenedInBackground(DeviceOpener open);
 
   VoiceHandle Play(std::shared_ptr<const AudioClip> clip, bool loop, float gain);
   void Stop(VoiceHandle voice);
   bool IsPlaying(VoiceHandle voice) const;
-  double Position(VoiceHandle voice) const;  // seconds into the clip; 0 when not playing
+  double Position(VoiceHandle voice) const;  ///< seconds into the clip; 0 when not playing
   void SetGain(VoiceHandle voice, float gain);
   void SetLoop(VoiceHandle voice, bool loop);
   int PlayingCount() const;
-  // Silence while the app is in the background: the voices keep their places (their clocks
-  // stop) and sound on from there when unpaused.
+  /// Silence while the app is in the background: the voices keep their places (their clocks
+  /// stop) and sound on from there when unpaused.
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
 
@@ -51,8 +56,8 @@ class AudioSystem : public Subsystem {
   void SetNeverAudible(bool never) { neverAudible_ = never; }
   bool NeverAudible() const { return neverAudible_; }
 
-  // The clock ticks at the start of each frame, with the frame's real duration: sound does not
-  // slow down with the time scale.
+  /// The clock ticks at the start of each frame, with the frame's real duration: sound does not
+  /// slow down with the time scale.
   void PollInput() override;
 
  private:

@@ -15,7 +15,7 @@ class Transform;
 class Collider;
 class Runtime;
 
-// Identity of a scheduled member function, so a call can be cancelled by naming the method.
+/// Identity of a scheduled member function, so a call can be cancelled by naming the method.
 struct MethodKey {
   std::array<unsigned char, 16> bytes{};
   bool operator==(const MethodKey&) const = default;
@@ -50,8 +50,8 @@ class Component : public Lifetime {
   bool IsActiveAndEnabled() const;
   bool Started() const { return started_; }
 
-  // Lifecycle hooks, all optional. OnCreate runs once, when the object is first active after the
-  // build that made it has returned; OnStart before the component's first update.
+  /// Lifecycle hooks, all optional. OnCreate runs once, when the object is first active after the
+  /// build that made it has returned; OnStart before the component's first update.
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
@@ -64,11 +64,11 @@ class Component : public Lifetime {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnPointerClick() {}
 
-  // Named methods this class answers to (animation events, tween value callbacks).
+  /// Named methods this class answers to (animation events, tween value callbacks).
   virtual const MessageTable* Messages() const { return nullptr; }
 
-  // Scheduled calls run on the first frame at or after their time and die with the component.
-  // Every scheduled call runs: scheduling the same method twice runs it twice.
+  /// Scheduled calls run on the first frame at or after their time and die with the component.
+  /// Every scheduled call runs: scheduling the same method twice runs it twice.
   template <class C>
   void Invoke(void (C::*method)(), float seconds) {
     Schedule(&Thunk<C>, MethodKey::Of(method), seconds, -1.0f);
@@ -88,15 +88,15 @@ class Component : public Lifetime {
   void CancelInvoke() { CancelScheduled({}, false); }
   bool IsInvoking() const { return IsScheduled({}, false); }
 
-  // Starts a routine on this component; its first step runs before this returns.
+  /// Starts a routine on this component; its first step runs before this returns.
   RoutineId StartRoutine(Routine routine);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
 
   using CallThunk = void (*)(Component&, const MethodKey&);
 
-  // The per-frame hooks a type overrides; the runtime calls a hook only on the components whose
-  // type overrides it. `&T::OnUpdate` names Component's own member when nothing overrides it.
+  /// The per-frame hooks a type overrides; the runtime calls a hook only on the components whose
+  /// type overrides it. `&T::OnUpdate` names Component's own member when nothing overrides it.
   enum Hook : unsigned char { kHookUpdate = 1, kHookPhysicsStep = 2, kHookLateUpdate = 4 };
   template <class T>
   static constexpr unsigned char HooksOf() {

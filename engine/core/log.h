@@ -16,23 +16,23 @@ class Log {
 
   static void Info(std::string_view line);
   static void Error(std::string_view line);
-  // Control characters in a line are written escaped (\n, \r, \t, \0, \xNN), so no text
-  // can forge a second line or cut one short.
+  /// Control characters in a line are written escaped (\n, \r, \t, \0, \xNN), so no text
+  /// can forge a second line or cut one short.
   static void Write(LogLevel level, std::string_view line);
 
-  // Longest part of an outside value (a link, a script token, a saved value) a line repeats.
+  /// Longest part of an outside value (a link, a script token, a saved value) a line repeats.
   static constexpr std::size_t kMaxQuoted = 200;
-  // An outside value as a log line shows it: in single quotes, control characters escaped, and
-  // cut after kMaxQuoted bytes with the number of bytes left out.
+  /// An outside value as a log line shows it: in single quotes, control characters escaped, and
+  /// cut after kMaxQuoted bytes with the number of bytes left out.
   static std::string Quote(std::string_view value);
 
-  // Returns an id for RemoveSink. Sinks may be called from any thread, one at a time.
+  /// Returns an id for RemoveSink. Sinks may be called from any thread, one at a time.
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
-  // stderr echo is on by default; tests and the headless bot may turn it off.
+  /// stderr echo is on by default; tests and the headless bot may turn it off.
   static void SetEcho(bool on);
 
-  // Collects every line written while it lives; used by tests.
+  /// Collects every line written while it lives; used by tests.
   class Capture {
    public:
     Capture();

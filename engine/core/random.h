@@ -14,9 +14,9 @@ class Random {
   explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
   void Seed(std::uint64_t seed) { engine_.seed(seed); }
 
-  // Integers in [min, max); returns min when the range is empty.
+  /// Integers in [min, max); returns min when the range is empty.
   int Range(int min, int max);
-  // Floats in [min, max].
+  /// Floats in [min, max].
   float Range(float min, float max);
   float Value() { return Range(0.0f, 1.0f); }
 

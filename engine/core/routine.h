@@ -57,11 +57,11 @@ class Routine {
     handle_ = {};
   }
 
-  // Runs one step when the awaited thing is ready; returns true once the routine has finished.
+  /// Runs one step when the awaited thing is ready; returns true once the routine has finished.
   static bool Step(Handle h);
 
-  // co_await of a nested routine: its first step runs at once, the awaiting one resumes when it
-  // ends.
+  /// co_await of a nested routine: its first step runs at once, the awaiting one resumes when it
+  /// ends.
   bool await_ready() const noexcept { return Done(); }
   bool await_suspend(Handle parent);
   void await_resume() const noexcept {}
@@ -76,7 +76,7 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Waits this many seconds of game time (scaled by the time scale).
+/// Waits this many seconds of game time (scaled by the time scale).
 struct Seconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
@@ -84,7 +84,7 @@ struct Seconds {
   void await_resume() const noexcept {}
 };
 
-// Resumes on the first frame on which the condition holds (tested once per frame).
+/// Resumes on the first frame on which the condition holds (tested once per frame).
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }

@@ -37,7 +37,7 @@ namespace engine {
 struct RuntimeOptions {
   std::uint64_t seed = 1;
   float fixedStep = 0.02f;
-  int maxPhysicsStepsPerFrame = 8;  // a long frame catches up at most this much
+  int maxPhysicsStepsPerFrame = 8;  ///< a long frame catches up at most this much
 };
 
 using SceneBuilder = std::function<void(Runtime&)>;
@@ -55,7 +55,7 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // The runtime the game code runs in (one at a time).
+  /// The runtime the game code runs in (one at a time).
   static Runtime& Current();
   static bool HasCurrent();
 
@@ -67,15 +67,15 @@ class Runtime {
   SceneObject& Instantiate(const Prefab& prefab);
   SceneObject& Instantiate(const Prefab& prefab, Vec3 position, Quat rotation,
                            Transform* parent = nullptr);
-  // Destroys at the end of this frame, with every descendant.
+  /// Destroys at the end of this frame, with every descendant.
   void Destroy(SceneObject& object);
   void Destroy(SceneObject& object, float seconds);
   void Destroy(Component& component);
   void DestroyImmediate(SceneObject& object);
-  // Marks a root object to survive scene loads (its children go with it).
+  /// Marks a root object to survive scene loads (its children go with it).
   void DontDestroyOnLoad(SceneObject& object);
 
-  // Lifecycle calls for objects created while a build scope is open wait until it closes.
+  /// Lifecycle calls for objects created while a build scope is open wait until it closes.
   class BuildScope {
    public:
     explicit BuildScope(Runtime& rt);
@@ -88,7 +88,7 @@ class Runtime {
   };
 
   // ---- finding ----
-  // First component of type T on an active object, in creation order; nullptr when none.
+  /// First component of type T on an active object, in creation order; nullptr when none.
   template <class T>
   T* FindFirstActive() const {
     for (Component* c : components_)
@@ -96,7 +96,7 @@ class Runtime {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
-  // The first one `pred` accepts, without building a list.
+  /// The first one `pred` accepts, without building a list.
   template <class T, class Pred>
   T* FindFirstActive(Pred pred) const {
     for (Component* c : components_)
@@ -112,8 +112,8 @@ class Runtime {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
-  SceneObject* FindWithTag(std::string_view tag) const;  // active objects only
-  SceneObject* FindByName(std::string_view name) const;  // active objects only
+  SceneObject* FindWithTag(std::string_view tag) const;  ///< active objects only
+  SceneObject* FindByName(std::string_view name) const;  ///< active objects only
   std::vector<SceneObject*> RootObjects() const;
   std::size_t ObjectCount() const;
   std::size_t ComponentCount() const;
@@ -123,13 +123,13 @@ class Runtime {
   const SceneEntry* FindScene(int buildIndex) const;
   const std::deque<SceneEntry>& Scenes() const { return scenes_; }  // in registration order
   const SceneEntry* FindScene(std::string_view name) const;
-  // Takes effect at the end of the current frame. An unregistered scene logs an error and loads
-  // nothing. Returns whether the request was accepted.
+  /// Takes effect at the end of the current frame. An unregistered scene logs an error and loads
+  /// nothing. Returns whether the request was accepted.
   bool LoadScene(int buildIndex);
   bool LoadScene(std::string_view name);
-  // Completes at the end of the next frame; nothing waits for it.
+  /// Completes at the end of the next frame; nothing waits for it.
   bool LoadSceneAsync(std::string_view name);
-  // Loads at once (start of the program, tests).
+  /// Loads at once (start of the program, tests).
   bool LoadSceneNow(int buildIndex);
   bool LoadSceneNow(std::string_view name);
   int ActiveSceneIndex() const { return activeScene_ ? activeScene_->buildIndex : -1; }
@@ -140,13 +140,13 @@ class Runtime {
   void Frame(float dt);
   const TimeState& GetTime() const { return time_; }
   void SetTimeScale(float scale) { time_.scale = scale < 0 ? 0 : scale; }
-  // An app in the background: Frame still counts the frame and polls input (a backend reports
-  // the way back through it), then stops; no game time passes, nothing steps, updates or draws.
+  /// An app in the background: Frame still counts the frame and polls input (a backend reports
+  /// the way back through it), then stops; no game time passes, nothing steps, updates or draws.
   void SetPaused(bool paused) { paused_ = paused; }
   bool Paused() const { return paused_; }
   bool InPhysicsStep() const { return inPhysicsStep_; }
   int PhysicsStepsLastFrame() const { return physicsStepsLastFrame_; }
-  // The game asks to end (the back key on the first screen); the app's loop stops after the frame.
+  /// The game asks to end (the back key on the first screen); the app's loop stops after the frame.
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -278,7 +278,7 @@ class Runtime {
   std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>> subsystems_;
 };
 
-// Shorthands for game code, on the current runtime.
+/// Shorthands for game code, on the current runtime.
 inline SceneObject& Instantiate(const Prefab& p, Vec3 pos, Quat rot, Transform* parent = nullptr) {
   return Runtime::Current().Instantiate(p, pos, rot, parent);
 }

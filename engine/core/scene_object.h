@@ -21,16 +21,16 @@ class SceneObject : public Lifetime {
   ~SceneObject() override;
 
   std::string name;
-  std::string tag;  // compared as an exact string
+  std::string tag;  ///< compared as an exact string
 
   bool CompareTag(std::string_view t) const { return tag == t; }
   int Layer() const { return layer_; }
-  void SetLayer(int layer);  // 0..31; anything else is refused with an error line
+  void SetLayer(int layer);  ///< 0..31; anything else is refused with an error line
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool IsDestroyed() const { return destroyed_; }
-  // Whether the object (through its root) is kept across scene loads.
+  /// Whether the object (through its root) is kept across scene loads.
   bool SurvivesLoads() const;
 
   Transform& GetTransform() const { return *transform_; }
@@ -40,7 +40,7 @@ class SceneObject : public Lifetime {
   }
   Runtime& GetRuntime() const { return *runtime_; }
 
-  // Adds a component; outside a scene build its OnCreate (and OnEnable) run at once.
+  /// Adds a component; outside a scene build its OnCreate (and OnEnable) run at once.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -68,7 +68,7 @@ class SceneObject : public Lifetime {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
-  // Searches this object and its descendants, depth first.
+  /// Searches this object and its descendants, depth first.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
@@ -85,8 +85,8 @@ class SceneObject : public Lifetime {
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-  // Calls the named method on every component of this object that answers to it.
-  // Returns how many components received it.
+  /// Calls the named method on every component of this object that answers to it.
+  /// Returns how many components received it.
   int SendMessage(std::string_view method, const MessageArg& arg = {});
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
-// A part of the runtime that the frame loop drives at fixed places (see runtime.h for the order).
+// A part of the runtime that the frame loop drives at fixed places: each hook names the step of
+// Runtime::Frame it runs in (runtime.h lists the steps in order).
 namespace engine {
 
 class SceneObject;
@@ -7,14 +8,14 @@ class SceneObject;
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  virtual void PollInput() {}                    // 1
-  virtual void ProcessUiEvents() {}              // 1, after every PollInput
-  virtual void StepPhysics(float /*step*/) {}    // 3, after OnPhysicsStep of every component
-  virtual void DrainMainThreadQueue() {}         // 5
-  virtual void UpdateTweens(float /*dt*/) {}     // 6
-  virtual void UpdateAnimators(float /*dt*/) {}  // 6
-  virtual void Draw() {}                         // 8
-  virtual void OnSceneLoaded() {}                // 7, after a new scene has been built
+  virtual void PollInput() {}                    // PollInput
+  virtual void ProcessUiEvents() {}              // PollInput, after every PollInput
+  virtual void StepPhysics(float /*step*/) {}    // StepPhysics, after every OnPhysicsStep
+  virtual void DrainMainThreadQueue() {}         // RunQueuedWork
+  virtual void UpdateTweens(float /*dt*/) {}     // LateUpdate
+  virtual void UpdateAnimators(float /*dt*/) {}  // LateUpdate
+  virtual void Draw() {}                         // Draw
+  virtual void OnSceneLoaded() {}                // EndFrame, after a new scene has been built
 };
 
 }  // namespace engine

@@ -5,10 +5,10 @@
 namespace engine {
 
 struct TimeState {
-  float delta = 0;  // scaled duration of this frame
+  float delta = 0;  ///< scaled duration of this frame
   float unscaledDelta = 0;
-  float fixedDelta = 0.02f;  // physics step
-  double now = 0;            // scaled seconds since start
+  float fixedDelta = 0.02f;  ///< physics step
+  double now = 0;            ///< scaled seconds since start
   std::int64_t frameCount = 0;
   float scale = 1;
 };

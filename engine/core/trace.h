@@ -10,8 +10,8 @@
 
 namespace engine {
 
-// One field of an event. Events are raised on every frame that scores or lands, so a field costs
-// nothing until a trace is actually written.
+/// One field of an event. Events are raised on every frame that scores or lands, so a field costs
+/// nothing until a trace is actually written.
 struct TraceField {
   std::string_view key;
   std::variant<std::int64_t, std::uint64_t, double, bool, std::string_view> value;
@@ -19,14 +19,15 @@ struct TraceField {
 
 class Trace {
  public:
-  static bool Open(const std::string& path);  // false (and an error line) when it cannot be written
-  // False (and an error line) when any write to the file failed, a full disk for instance.
+  static bool Open(
+      const std::string& path);  ///< false (and an error line) when it cannot be written
+  /// False (and an error line) when any write to the file failed, a full disk for instance.
   static bool Close();
   static bool Enabled();
   static void Event(std::string_view event, std::initializer_list<TraceField> fields = {});
-  // For events whose fields are known only at run time.
+  /// For events whose fields are known only at run time.
   static void EventFields(std::string_view event, std::span<const TraceField> fields);
-  // Extra observers (the autoplay bot listens to the game's events).
+  /// Extra observers (the autoplay bot listens to the game's events).
   using Listener = void (*)(void* user, const nlohmann::json& line);
   static void SetListener(Listener listener, void* user);
 };

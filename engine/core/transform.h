@@ -30,18 +30,18 @@ class Transform {
 
   SceneObject& Object() const { return *object_; }
 
-  // Hierarchy
+  /// Hierarchy
   Transform* Parent() const { return parent_; }
   Transform& Root();
   int ChildCount() const { return static_cast<int>(children_.size()); }
-  Transform* Child(int index) const;  // nullptr (and an error line) when out of range
+  Transform* Child(int index) const;  ///< nullptr (and an error line) when out of range
   const std::vector<Transform*>& Children() const { return children_; }
   int SiblingIndex() const;
-  // keepWorldPosition: the world pose stays as it was; otherwise the local values stay.
+  /// keepWorldPosition: the world pose stays as it was; otherwise the local values stay.
   void SetParent(Transform* parent, bool keepWorldPosition = true);
   bool IsChildOf(const Transform& other) const;
 
-  // Local values
+  /// Local values
   Vec3 LocalPosition() const { return localPosition_; }
   Quat LocalRotation() const { return localRotation_; }
   Vec3 LocalScale() const { return localScale_; }
@@ -50,10 +50,10 @@ class Transform {
   void SetLocalScale(Vec3 s);
   void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerDegrees(degrees)); }
 
-  // World values
+  /// World values
   Vec3 Position() const;
   Quat Rotation() const;
-  Vec3 WorldScale() const;  // the scale the world matrix carries along each local axis
+  Vec3 WorldScale() const;  ///< the scale the world matrix carries along each local axis
   void SetPosition(Vec3 p);
   void SetRotation(Quat r);
   void SetPositionAndRotation(Vec3 p, Quat r);
@@ -71,8 +71,8 @@ class Transform {
   void Translate(Vec3 delta, Space space = Space::Self);
   void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
 
-  // Bumped whenever the world pose of this transform may have changed; lets the physics and the
-  // UI skip work for transforms that stood still.
+  /// Bumped whenever the world pose of this transform may have changed; lets the physics and the
+  /// UI skip work for transforms that stood still.
   unsigned Version() const { return version_; }
   // A watcher is told of every change until removed; it must not add or remove watchers then.
   void AddWatcher(TransformWatcher& watcher);

@@ -16,11 +16,13 @@
 
 namespace engine {
 
+class Component;
 class Runtime;
 
 namespace physics_detail {
 class WorldImpl;
-}
+WorldImpl* FindWorld(const Component& component);
+}  // namespace physics_detail
 
 class PhysicsWorld final : public Subsystem {
  public:
@@ -54,9 +56,11 @@ class PhysicsWorld final : public Subsystem {
   std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, LayerMask mask,
                                     QueryTriggers triggers) const;
 
+ private:
+  // Only the physics components reach the Bullet world, through FindWorld.
+  friend physics_detail::WorldImpl* physics_detail::FindWorld(const Component& component);
   physics_detail::WorldImpl& Impl() { return *impl_; }
 
- private:
   std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 

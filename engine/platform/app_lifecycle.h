@@ -23,14 +23,14 @@ class AppLifecycle : public Subsystem {
   using Listener = std::function<void(AppEvent)>;
 
   explicit AppLifecycle(Runtime& runtime) : runtime_(runtime) {}
-  // The runtime's lifecycle, added on first use (main thread).
+  /// The runtime's lifecycle, added on first use (main thread).
   static AppLifecycle& Of(Runtime& runtime);
 
-  int AddListener(Listener listener);  // returns an id for RemoveListener
+  int AddListener(Listener listener);  ///< returns an id for RemoveListener
   void RemoveListener(int id);
 
-  // Main thread. Either background event pauses (a system may skip the first); a repeat does
-  // nothing. Only did-enter-foreground resumes: before it the surface may not be back yet.
+  /// Main thread. Either background event pauses (a system may skip the first); a repeat does
+  /// nothing. Only did-enter-foreground resumes: before it the surface may not be back yet.
   void Raise(AppEvent event);
   bool InBackground() const { return inBackground_; }
 

@@ -35,25 +35,25 @@ namespace engine {
 class PreferenceStore {
  public:
   static constexpr std::string_view kFileName = "prefs.sqlite";
-  // Another process writing the same file is waited for this long before a call gives up.
+  /// Another process writing the same file is waited for this long before a call gives up.
   static constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
 
-  // Opens (creating it and its folders when needed) the store in `file`. A file that is not a
-  // healthy database is renamed to "<file>.corrupt-<time>" and a fresh store starts in its place.
-  // Never returns null: when the file cannot be used at all, the store lives in memory.
+  /// Opens (creating it and its folders when needed) the store in `file`. A file that is not a
+  /// healthy database is renamed to "<file>.corrupt-<time>" and a fresh store starts in its place.
+  /// Never returns null: when the file cannot be used at all, the store lives in memory.
   static std::unique_ptr<PreferenceStore> Open(
       const std::filesystem::path& file,
       std::chrono::milliseconds busyTimeout = kDefaultBusyTimeout);
-  // Opens kFileName inside `dataDir`.
+  /// Opens kFileName inside `dataDir`.
   static std::unique_ptr<PreferenceStore> OpenInDataDir(
       const std::filesystem::path& dataDir = DefaultDataDir());
-  // A store that forgets everything when destroyed.
+  /// A store that forgets everything when destroyed.
   static std::unique_ptr<PreferenceStore> OpenInMemory();
 
-  // $XDG_DATA_HOME/plankrun, else ~/.local/share/plankrun. Not created until a store opens in it.
+  /// $XDG_DATA_HOME/plankrun, else ~/.local/share/plankrun. Not created until a store opens in it.
   static std::filesystem::path DefaultDataDir();
 
-  // Makes `store` the one Prefs() returns; null uninstalls. References from Prefs() die with it.
+  /// Makes `store` the one Prefs() returns; null uninstalls. References from Prefs() die with it.
   static void Install(std::unique_ptr<PreferenceStore> store);
 
   ~PreferenceStore();
@@ -70,17 +70,17 @@ class PreferenceStore {
 
   bool HasKey(std::string_view key) const;
 
-  // Runs `writes` (Set* calls on this store) as one transaction: either every write in it reaches
-  // the file or none does, even when the process dies half-way. When a write inside fails, the
-  // rest still run but nothing is kept. Returns whether it committed; transactions do not nest.
+  /// Runs `writes` (Set* calls on this store) as one transaction: either every write in it reaches
+  /// the file or none does, even when the process dies half-way. When a write inside fails, the
+  /// rest still run but nothing is kept. Returns whether it committed; transactions do not nest.
   bool Transaction(const std::function<void()>& writes);
 
-  // Waits for the queued writes to reach the database, then moves every committed write from the
-  // write-ahead log into the database file itself, so the file alone holds the data (a backup or
-  // a copy taken while the app sleeps). Returns false (and logs) when it cannot.
+  /// Waits for the queued writes to reach the database, then moves every committed write from the
+  /// write-ahead log into the database file itself, so the file alone holds the data (a backup or
+  /// a copy taken while the app sleeps). Returns false (and logs) when it cannot.
   bool Flush();
 
-  // The database file in use; empty when the store lives in memory.
+  /// The database file in use; empty when the store lives in memory.
   const std::filesystem::path& File() const { return file_; }
 
  private:
@@ -114,8 +114,8 @@ class PreferenceStore {
   bool transactionFailed_ = false;
 };
 
-// The store installed for this process (main thread only). Without one, an in-memory store is
-// made on first use.
+/// The store installed for this process (main thread only). Without one, an in-memory store is
+/// made on first use.
 PreferenceStore& Prefs();
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/preference_store.h"
+#include "engine/storage/prefs_table.h"
 
 namespace engine {
 namespace {
@@ -22,14 +23,9 @@ constexpr const char* kInMemory = ":memory:";
 constexpr std::string_view kAsideSuffix = ".corrupt-";
 constexpr std::size_t kPasswdBufferSize = 16384;
 
-// The value column has no declared type, so SQLite keeps each value's own type (int or text).
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
-    "WITHOUT ROWID";
-constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
-constexpr const char* kUpsert =
-    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+using prefs_table::kSchema;
+using prefs_table::kSelect;
+using prefs_table::kUpsert;
 
 enum class Outcome { Ok, Corrupt, Failed };
 

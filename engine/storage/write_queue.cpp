@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/storage/prefs_table.h"
 
 namespace engine {
 namespace {
@@ -29,9 +30,7 @@ constexpr const char* kStateSchema =
 constexpr const char* kReadSeq = "SELECT seq FROM queue_state WHERE id = 1";
 constexpr const char* kWriteSeq =
     "INSERT INTO queue_state (id, seq) VALUES (1, ?1) ON CONFLICT (id) DO UPDATE SET seq = ?1";
-constexpr const char* kUpsert =
-    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+using prefs_table::kUpsert;
 
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
   std::array<std::uint32_t, 256> table{};

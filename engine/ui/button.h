@@ -17,13 +17,13 @@ class Graphic;
 class ClickEvent {
  public:
   using Listener = std::function<void()>;
-  // Listeners added by code; RemoveAllListeners takes them all away.
+  /// Listeners added by code; RemoveAllListeners takes them all away.
   int AddListener(Listener listener);
-  // Bindings made by the scene, which RemoveAllListeners leaves alone.
+  /// Bindings made by the scene, which RemoveAllListeners leaves alone.
   int AddPersistentListener(Listener listener);
   void RemoveListener(int id);
   void RemoveAllListeners();
-  // Persistent bindings first, then code listeners, each in the order they were added.
+  /// Persistent bindings first, then code listeners, each in the order they were added.
   void Invoke();
   int ListenerCount() const { return static_cast<int>(entries_.size()); }
 
@@ -44,7 +44,7 @@ class Button : public Component {
   Vec4 normalColor{1};
   Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
   Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-  // Tinted by state; the first graphic on the object when left empty.
+  /// Tinted by state; the first graphic on the object when left empty.
   Ref<Graphic> targetGraphic;
 
   bool IsPressed() const;

@@ -28,9 +28,9 @@ class Canvas : public Component {
 
   float ScaleFactor() const { return scale_; }
   RectTransform* Rect() const;
-  // Fits the canvas to a screen of this size; does nothing when nothing changed.
+  /// Fits the canvas to a screen of this size; does nothing when nothing changed.
   void FitToScreen(int width, int height);
-  // The canvas a UI object draws on: the nearest one at or above it.
+  /// The canvas a UI object draws on: the nearest one at or above it.
   static Canvas* Of(const SceneObject& object);
 
   void OnCreate() override;

@@ -10,9 +10,9 @@ enum class ImageFill { None, Horizontal, Vertical };
 class Image : public Graphic {
  public:
   SpritePtr sprite;
-  // Fits the sprite inside the rectangle at its own aspect ratio, centred.
+  /// Fits the sprite inside the rectangle at its own aspect ratio, centred.
   bool preserveAspect = false;
-  // Shows only the first fillAmount of the picture, from the left or from the bottom.
+  /// Shows only the first fillAmount of the picture, from the left or from the bottom.
   ImageFill fillMethod = ImageFill::None;
   float fillAmount = 1;
 

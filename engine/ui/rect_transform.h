@@ -17,7 +17,7 @@
 
 namespace engine {
 
-// A rectangle in local units: (x, y) is its bottom-left corner relative to the pivot.
+/// A rectangle in local units: (x, y) is its bottom-left corner relative to the pivot.
 struct RectF {
   float x = 0, y = 0, width = 0, height = 0;
   Vec2 Min() const { return {x, y}; }
@@ -40,17 +40,17 @@ class RectTransform : public Transform {
   void SetPivot(Vec2 v);
   void SetSizeDelta(Vec2 v);
   void SetAnchoredPosition(Vec2 p);
-  // Sets sizeDelta so the rectangle gets this size with the current anchors.
+  /// Sets sizeDelta so the rectangle gets this size with the current anchors.
   void SetSize(Vec2 size);
-  // Stretches over the whole parent rectangle.
+  /// Stretches over the whole parent rectangle.
   void Stretch();
 
   Vec2 Size() const;
   RectF Rect() const;
-  // Screen pixels on a screen-space canvas, origin at the bottom-left:
-  // bottom-left, top-left, top-right, bottom-right.
+  /// Screen pixels on a screen-space canvas, origin at the bottom-left:
+  /// bottom-left, top-left, top-right, bottom-right.
   std::array<Vec3, 4> GetWorldCorners() const;
-  // Whether a world point lies inside the (possibly rotated) rectangle.
+  /// Whether a world point lies inside the (possibly rotated) rectangle.
   bool ContainsWorldPoint(Vec2 p) const;
 
  private:

@@ -17,17 +17,17 @@ namespace engine {
 
 class TextLabel : public Graphic {
  public:
-  float fontSize = 40;  // reference pixels per em
+  float fontSize = 40;  ///< reference pixels per em
   FontStyle style = FontStyle::Regular;
   TextAlign alignment = TextAlign::Left;
   VerticalAlign verticalAlignment = VerticalAlign::Middle;
-  bool wrap = false;  // wrap words at the rectangle's width
+  bool wrap = false;  ///< wrap words at the rectangle's width
   float lineSpacing = 1;
 
   void SetText(std::string text);
   const std::string& Text() const { return text_; }
 
-  // The laid-out text; valid after the UI has drawn it once (or after a Layout call).
+  /// The laid-out text; valid after the UI has drawn it once (or after a Layout call).
   const TextLayout& Layout(UiMesh& mesh);
   int LayoutCount() const { return layoutCount_; }
   // How many times the glyphs' quads were worked out from the layout.
@@ -62,10 +62,10 @@ class TextLabel : public Graphic {
   mutable int glyphEmitCount_ = 0;
 };
 
-// Rich text: colour, size, bold, italic and alignment tags (see rich_text.h).
+/// Rich text: colour, size, bold, italic and alignment tags (see rich_text.h).
 class RichTextLabel : public TextLabel {
  public:
-  // The text without its tags, as it is shown.
+  /// The text without its tags, as it is shown.
   std::string VisibleText() const;
 
  protected:

@@ -36,20 +36,20 @@ class UiSystem : public Subsystem, public OverlayProvider {
   const OverlayDrawList& BuildOverlay(int width, int height) override;
 
   const EventSystem& Events() const { return events_; }
-  // The control under a screen point (topmost canvas first), or nullptr.
+  /// The control under a screen point (topmost canvas first), or nullptr.
   SceneObject* Raycast(Vec2 point);
   bool IsPointerOverUi();
-  // The centre, in screen pixels, of the active control (an object with a Button) of this name
-  // on an enabled canvas, topmost canvas first; nothing when there is none.
+  /// The centre, in screen pixels, of the active control (an object with a Button) of this name
+  /// on an enabled canvas, topmost canvas first; nothing when there is none.
   std::optional<Vec2> ControlCentre(std::string_view name);
   GlyphAtlas& Atlas() { return atlas_; }
-  // A low-memory warning: the atlas starts again, and the next build rasterises only the glyphs
-  // (so the sizes) that visible labels use. Hidden labels get theirs back when they show.
+  /// A low-memory warning: the atlas starts again, and the next build rasterises only the glyphs
+  /// (so the sizes) that visible labels use. Hidden labels get theirs back when they show.
   void DropUnusedGlyphs();
-  // Enabled canvases in drawing order.
+  /// Enabled canvases in drawing order.
   const std::vector<Canvas*>& Canvases();
   int RebuildCount() const { return rebuilds_; }
-  // A graphic was enabled or disabled somewhere: walk the hierarchy again on the next build.
+  /// A graphic was enabled or disabled somewhere: walk the hierarchy again on the next build.
   void MarkStructureDirty() { structureDirty_ = true; }
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
 // The mobile ads SDK as the game sees it. A phone build implements it over the vendor's SDK; the
-// desktop build has LocalAdNetwork. Every call is made on the main thread; the SDK may raise its
-// callbacks on a thread of its own, and ExecuteInUpdate hands work back to the main loop.
+// desktop build has LocalAdNetwork (sdk/ads_local). Every call is made on the main thread; the SDK
+// may raise its callbacks on a thread of its own, and ExecuteInUpdate hands work back to the main
+// loop.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,9 +1,17 @@
 #include "sdk/analytics/analytics_sdk.h"
 
-#include "sdk/analytics/durable_analytics.h"
-
 namespace sdk {
 namespace {
+
+// What the game talks to before an SDK is installed (a test, a tool): nothing is sent anywhere.
+class NoAnalytics : public AnalyticsSdk {
+ public:
+  void SetEnabledEventSubmission(bool) override {}
+  void Initialize() override {}
+  void NewProgressionEvent(ProgressionStatus, std::string_view) override {}
+  void NewProgressionEvent(ProgressionStatus, std::string_view, int) override {}
+  void NewDesignEvent(std::string_view, float, const CustomFields&) override {}
+};
 
 std::unique_ptr<AnalyticsSdk>& Installed() {
   static std::unique_ptr<AnalyticsSdk> installed;
@@ -28,7 +36,7 @@ std::string_view StatusName(ProgressionStatus status) {
 
 AnalyticsSdk& Analytics() {
   auto& installed = Installed();
-  if (!installed) installed = DurableAnalytics::InMemory();
+  if (!installed) installed = std::make_unique<NoAnalytics>();
   return *installed;
 }
 

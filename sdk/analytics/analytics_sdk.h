@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of a game-analytics SDK. A phone build implements it with the vendor's SDK;
-// desktop builds use DurableAnalytics, which queues every event on disk and uploads it.
+// desktop builds use DurableAnalytics (sdk/analytics_local), which queues every event on disk and
+// uploads it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,8 @@ class AnalyticsSdk {
                               const CustomFields& fields) = 0;
 };
 
-// The process's SDK (main thread). Until one is installed, events go to a queue in memory.
+// The process's SDK (main thread). Until one is installed (app/ installs DurableAnalytics from
+// sdk/analytics_local), events go nowhere.
 AnalyticsSdk& Analytics();
 // Null goes back to the in-memory queue. The previous SDK is destroyed (its uploader stopped).
 void InstallAnalytics(std::unique_ptr<AnalyticsSdk> analytics);

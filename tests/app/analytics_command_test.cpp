@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "sdk/analytics/event_queue.h"
+#include "sdk/analytics_local/event_queue.h"
 #include "tests/app/game_process.h"
 #include "tests/app/scratch_dir.h"
 

@@ -1,9 +1,9 @@
 // The run's progression events, sent by the real level scene into the real SDK stand-in.
 #include <gtest/gtest.h>
 
-#include "ads/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 #include "game/level_handler.h"
-#include "sdk/analytics/durable_analytics.h"
+#include "sdk/analytics_local/durable_analytics.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {

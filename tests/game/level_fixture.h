@@ -14,9 +14,9 @@
 
 #include "app/ad_network_install.h"
 #include "app/engine_setup.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/math.h"
 #include "engine/input/scripted_input_backend.h"
-#include "engine/render/window.h"
 #include "game/autoplay_bot.h"
 #include "game/level_handler.h"
 #include "game/plank_script.h"

@@ -16,8 +16,8 @@
 #include "game/level_ui_handler.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/main_menu_scene.h"
-#include "sdk/ads/local_ad_network.h"
-#include "sdk/analytics/durable_analytics.h"
+#include "sdk/ads_local/local_ad_network.h"
+#include "sdk/analytics_local/durable_analytics.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {

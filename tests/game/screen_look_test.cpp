@@ -13,8 +13,8 @@
 #include "game/game_ads_manager.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/services.h"
-#include "sdk/ads/local_ad_network.h"
-#include "sdk/ads/local_banner_view.h"
+#include "sdk/ads_local/local_ad_network.h"
+#include "sdk/ads_local/local_banner_view.h"
 #include "tests/game/level_fixture.h"
 
 namespace plankrun {

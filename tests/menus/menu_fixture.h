@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/engine_setup.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/input/scripted_input_backend.h"
-#include "engine/render/window.h"
 #include "engine/ui/button.h"
 #include "tests/support/headless.h"
 

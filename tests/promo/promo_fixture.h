@@ -8,7 +8,7 @@
 #include "promo/ad_scroller.h"
 #include "promo/ad_visible.h"
 #include "promo/load_ads.h"
-#include "scenes/promo_services.h"
+#include "promo/promo_services.h"
 #include "tests/support/headless.h"
 
 namespace promo_test {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gl_render_backend.h"
+#include "engine/backends/sdl_gles/gl_render_backend.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/render/renderer.h"
-#include "engine/render/window.h"
 #include "tests/support/headless.h"
 
 namespace render_testing {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl_gles/gl_render_backend.h"
+#include "engine/backends/sdl_gles/window.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/render/gl_render_backend.h"
 #include "engine/render/renderer.h"
-#include "engine/render/window.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

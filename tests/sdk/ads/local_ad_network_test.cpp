@@ -1,6 +1,6 @@
 // The local ad network end to end, headless, in a real level: every format loads, shows, pauses
 // the game behind it and reports its events from the network's own thread.
-#include "sdk/ads/local_ad_network.h"
+#include "sdk/ads_local/local_ad_network.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The game's three analytics events, exactly as they are queued for the collector.
 #include <gtest/gtest.h>
 
-#include "ads/analytics_manager.h"
-#include "sdk/analytics/durable_analytics.h"
+#include "analytics/analytics_manager.h"
+#include "sdk/analytics_local/durable_analytics.h"
 #include "tests/support/headless.h"
 
 namespace plankrun {

@@ -1,5 +1,5 @@
 // The queue on disk: the cap, rows that do not decode, and a process killed right after a send.
-#include "sdk/analytics/event_queue.h"
+#include "sdk/analytics_local/event_queue.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "sdk/analytics/durable_analytics.h"
+#include "sdk/analytics_local/durable_analytics.h"
 #include "tests/support/headless.h"
 
 namespace sdk {

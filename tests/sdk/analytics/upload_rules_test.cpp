@@ -1,9 +1,9 @@
 // What the uploader does with each collector answer, how long it waits, which addresses it takes.
 #include <gtest/gtest.h>
 
-#include "sdk/analytics/collector_answer.h"
-#include "sdk/analytics/durable_analytics.h"
-#include "sdk/analytics/retry_backoff.h"
+#include "sdk/analytics_local/collector_answer.h"
+#include "sdk/analytics_local/durable_analytics.h"
+#include "sdk/analytics_local/retry_backoff.h"
 
 namespace sdk {
 namespace {

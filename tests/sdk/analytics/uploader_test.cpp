@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "sdk/analytics/durable_analytics.h"
-#include "sdk/analytics/event_queue.h"
+#include "sdk/analytics_local/durable_analytics.h"
+#include "sdk/analytics_local/event_queue.h"
 #include "tests/sdk/analytics/collector.h"
 #include "tests/support/headless.h"
 
