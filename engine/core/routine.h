@@ -5,6 +5,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -84,12 +85,21 @@ struct Seconds {
   void await_resume() const noexcept {}
 };
 
-/// Resumes on the first frame on which the condition holds (tested once per frame).
-struct WaitUntil {
-  std::function<bool()> condition;
-  bool await_ready() const { return condition(); }
-  void await_suspend(Routine::Handle h) { h.promise().WaitFor(std::move(condition)); }
+/// Resumes on the first frame on which the condition holds (tested once per frame). The condition
+/// runs only while the routine waits here, so capture by reference: the frame outlives it.
+// GCC 12 destroys an aggregate or a lambda's owning captures inside co_await twice, hence the
+// constructor and the trivially destructible condition.
+class WaitUntil {
+ public:
+  template <class F>
+  requires std::is_trivially_destructible_v<F> && std::is_invocable_r_v<bool, F&>
+  explicit WaitUntil(F condition) : condition_(condition) {}
+  bool await_ready() const { return condition_(); }
+  void await_suspend(Routine::Handle h) { h.promise().WaitFor(std::move(condition_)); }
   void await_resume() const noexcept {}
+
+ private:
+  std::function<bool()> condition_;
 };
 
 using RoutineId = std::uint64_t;

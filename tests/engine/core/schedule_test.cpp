@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "tests/support/headless.h"
@@ -123,6 +126,51 @@ TEST_F(ScheduleTest, NestedRoutineAndCondition) {
   RunFrames(1);
   EXPECT_EQ(steps, 3);
   EXPECT_EQ(Rt().RoutineCount(), 0u);
+}
+
+// Waits in a loop on a condition large enough that std::function keeps it on the heap; it
+// reads the routine's own owning locals, which must survive every wait and be released once.
+Routine WaitInALoop(std::shared_ptr<int> token, const int* gate, std::vector<std::string>* seen) {
+  std::string name = "a name longer than the small-string buffer";
+  for (int i = 1; i <= 4; ++i) {
+    std::string label = "step " + std::to_string(i) + " of a loop, past the small buffer";
+    co_await WaitUntil{[&token, &name, &label, &i, gate] {
+      return *gate >= i && *token == 7 && !name.empty() && !label.empty();
+    }};
+    seen->push_back(label + " / " + std::to_string(token.use_count()));
+  }
+}
+
+TEST_F(ScheduleTest, WaitUntilInALoopResumesOnceEachTimeAndReleasesOnce) {
+  auto token = std::make_shared<int>(7);
+  auto owning = [name = std::string("owned")] { return !name.empty(); };
+  static_assert(!std::is_constructible_v<WaitUntil, decltype(owning)>,
+                "an owning capture would be released twice; the frame outlives the wait anyway");
+  int gate = 0;
+  std::vector<std::string> seen;
+  auto& c = Rt().CreateObject("host").AddComponent<Caller>();
+  c.StartRoutine(WaitInALoop(token, &gate, &seen));
+  RunFrames(2);
+  EXPECT_TRUE(seen.empty());
+  for (int g = 1; g <= 4; ++g) {
+    gate = g;
+    RunFrames(2);
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(g));
+    EXPECT_EQ(seen.back(), "step " + std::to_string(g) + " of a loop, past the small buffer / 2");
+  }
+  EXPECT_EQ(Rt().RoutineCount(), 0u);
+  EXPECT_EQ(token.use_count(), 1);
+
+  // The host dies while the routine waits: the frame and the condition go exactly once.
+  gate = 0;
+  auto& host = Rt().CreateObject("host2");
+  host.AddComponent<Caller>().StartRoutine(WaitInALoop(token, &gate, &seen));
+  gate = 2;
+  RunFrames(1);
+  EXPECT_EQ(seen.size(), 6u);
+  Rt().Destroy(host);
+  RunFrames(1);
+  EXPECT_EQ(token.use_count(), 1);
 }
 
 struct Stepper : Component {
