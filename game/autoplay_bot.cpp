@@ -41,7 +41,7 @@ void AutoplayBot::PollInput() {
   const engine::Vec2 finger = finger_;
 
   // Each arrival hands the runner a new plank; the first is the starting pillar's own.
-  if (engine::SceneObject* active = level->activePlank.Get(); active && active != plankHeld_) {
+  if (engine::SceneObject* active = level->activePlank.Get(); active && plankHeld_ != active) {
     plankHeld_ = active;
     ++arrivals_;
   }
@@ -82,7 +82,7 @@ void AutoplayBot::PollInput() {
     return;
   }
   const bool waiting = plank->plankScalingActive && !plank->startRotation &&
-                       plankObject != plankSeen_ && !PlayerScript::startRunning;
+                       plankSeen_ != plankObject && !PlayerScript::startRunning;
   if (!waiting) {
     standingSince_ = -1;
     return;
@@ -129,8 +129,8 @@ void AutoplayBot::EndRun() {
   std::fflush(stdout);
   engine::Trace::Event("run_end",
                        {{"score", r.score}, {"apples", r.apples}, {"pillars", r.pillars}});
-  plankSeen_ = nullptr;
-  plankHeld_ = nullptr;
+  // plankHeld_ stays: the ended run's plank is no arrival of the next one.
+  plankSeen_.Reset();
   arrivals_ = 0;
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/lifetime.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/subsystem.h"
 
 namespace engine {
@@ -53,10 +55,12 @@ class AutoplayBot : public engine::Subsystem {
   float target_ = 0;
   double standingSince_ = -1;
   double gameOverAt_ = -1;
-  bool retrying_ = false;            // the retry is asked for; the fade is running
-  const void* plankSeen_ = nullptr;  // the plank last pressed for, to press once per plank
-  const void* plankHeld_ = nullptr;  // the active plank, to count arrivals
-  int arrivals_ = 0;                 // in the current run, the start included
+  bool retrying_ = false;  // the retry is asked for; the fade is running
+  // Held as references, not addresses: a retried level's plank can be built where an old one
+  // was, and must still count as new.
+  engine::Ref<engine::SceneObject> plankSeen_;  // the plank last pressed for, to press once
+  engine::Ref<engine::SceneObject> plankHeld_;  // the active plank, to count arrivals
+  int arrivals_ = 0;                            // in the current run, the start included
   bool started_ = false;
   int applesAtStart_ = 0;  // the apple count when the current run began
 };
