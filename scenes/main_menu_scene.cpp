@@ -23,7 +23,7 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kButtonColour{0.95f, 0.62f, 0.18f, 1};
-constexpr Vec4 kSoftText{0.88f, 0.91f, 0.98f, 1};
+constexpr Vec4 kMenuSoftText{0.88f, 0.91f, 0.98f, 1};
 
 // One settings row: its name on the left, the switch on the right.
 engine::Image& ToggleRow(engine::Runtime& rt, SceneObject& panel, const char* name,
@@ -80,7 +80,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
   tap.AddComponent<TransparentBtnHandler>().mmuih = &menu;
 
   ui::Label(rt, "BestScoreTitle", canvas, {0.0f, 1.0f}, {190, -80}, {320, 70}, "BEST", 44,
-            engine::TextAlign::Left, kSoftText);
+            engine::TextAlign::Left, kMenuSoftText);
   menu.bestScore = &ui::Label(rt, "BestScore", canvas, {0.0f, 1.0f}, {190, -150}, {320, 90}, "0",
                               80, engine::TextAlign::Left);
   ui::AppleIcon(rt, canvas, {1.0f, 1.0f}, {-230, -115}, 90);
@@ -89,7 +89,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
 
   ui::Label(rt, "Title", canvas, {0.5f, 1.0f}, {0, -400}, {1000, 200}, "<b>PLANKRUN</b>", 150);
   ui::Label(rt, "Subtitle", canvas, {0.5f, 1.0f}, {0, -530}, {1000, 80},
-            "grow the plank, cross the gap", 46, engine::TextAlign::Center, kSoftText);
+            "grow the plank, cross the gap", 46, engine::TextAlign::Center, kMenuSoftText);
 
   SceneObject& settings =
       ui::Panel(rt, "Settings", canvas, {0.5f, 0.0f}, {0, 820}, {760, 400}, ui::kMenuPanelColour);
