@@ -14,6 +14,8 @@ bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
+  # The sanitizer trees compile every target's files in batches (unity builds): each header is
+  # parsed once a batch rather than once a file.
   bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON -DPLANKRUN_BENCHMARKS=OFF \
     -DCMAKE_UNITY_BUILD=ON
   # Mesa's drivers keep allocations to process exit; leaks are not what this run looks for.
@@ -32,7 +34,8 @@ fi
 if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then
   bash scripts/fuzz.sh
 fi
-# The phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1).
+# Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1).
+# A new pass goes above this one.
 if [ "${PLANKRUN_NO_ARM64:-0}" != 1 ]; then
   bash scripts/test-arm64.sh
 fi
