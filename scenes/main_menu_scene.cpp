@@ -23,7 +23,7 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kButtonColour{0.95f, 0.62f, 0.18f, 1};
-constexpr Vec4 kSoftText{0.88f, 0.91f, 0.98f, 1};
+constexpr Vec4 kMenuSoftText{0.88f, 0.91f, 0.98f, 1};
 constexpr Vec4 kSubtitleBandColour{0.05f, 0.07f, 0.16f, 0.5f};
 
 // One settings row: its name on the left, the switch on the right.
@@ -81,7 +81,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
   tap.AddComponent<TransparentBtnHandler>().mmuih = &menu;
 
   ui::Label(rt, "BestScoreTitle", canvas, {0.0f, 1.0f}, {190, -80}, {320, 70}, "BEST", 44,
-            engine::TextAlign::Left, kSoftText);
+            engine::TextAlign::Left, kMenuSoftText);
   menu.bestScore = &ui::Label(rt, "BestScore", canvas, {0.0f, 1.0f}, {190, -150}, {320, 90}, "0",
                               80, engine::TextAlign::Left);
   ui::AppleIcon(rt, canvas, {1.0f, 1.0f}, {-230, -115}, 90);
@@ -95,7 +95,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
   band.GetComponent<engine::Image>()->sprite = RoundedSprite(720, 84);
   band.GetComponent<engine::Image>()->raycastTarget = false;  // a tap there still plays
   ui::Label(rt, "Subtitle", canvas, {0.5f, 1.0f}, {0, -530}, {1000, 80},
-            "grow the plank, cross the gap", 46, engine::TextAlign::Center, kSoftText);
+            "grow the plank, cross the gap", 46, engine::TextAlign::Center, kMenuSoftText);
 
   SceneObject& settings =
       ui::Panel(rt, "Settings", canvas, {0.5f, 0.0f}, {0, 820}, {760, 400}, ui::kMenuPanelColour);

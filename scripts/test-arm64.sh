@@ -31,7 +31,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
 fi
 
-bash scripts/build.sh build-arm64 -DCMAKE_BUILD_TYPE=Release \
+# The tests only: the benchmarks are built and measured natively.
+bash scripts/build.sh build-arm64 -DCMAKE_BUILD_TYPE=Release -DPLANKRUN_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake"
 
 # Left out:

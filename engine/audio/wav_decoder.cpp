@@ -19,7 +19,7 @@ constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 constexpr int kPcmBits = 16;
 constexpr int kFloatBits = 32;
-constexpr float kInt16Scale = 1.0f / 32768.0f;
+constexpr float kWavSampleScale = 1.0f / 32768.0f;
 
 std::uint16_t U16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -131,7 +131,8 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, WavData& out, std::string& e
   const std::uint8_t* p = data->data();
   for (std::size_t i = 0; i < count; ++i) {
     if (format->bits == kPcmBits) {
-      out.samples[i] = static_cast<float>(static_cast<std::int16_t>(U16(p + 2 * i))) * kInt16Scale;
+      out.samples[i] =
+          static_cast<float>(static_cast<std::int16_t>(U16(p + 2 * i))) * kWavSampleScale;
     } else {
       const std::uint32_t raw = U32(p + 4 * i);
       float v;

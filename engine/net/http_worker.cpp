@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr int kIdleWaitMs = 1000;  // a wake-up or socket activity ends the wait sooner
-constexpr long kFirstErrorStatus = 400;
+constexpr long kFirstFailingStatus = 400;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -192,7 +192,7 @@ void HttpWorker::Finish(Active& active, int curlCode) {
       r.error = curl_easy_strerror(code);
   } else {
     curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &r.status);
-    if (r.status >= kFirstErrorStatus) {
+    if (r.status >= kFirstFailingStatus) {
       r.httpError = true;
       r.error = active.statusLine.empty() ? "HTTP " + std::to_string(r.status) : active.statusLine;
     } else if (transfer->decodeTexture && !transfer->cancelled) {

@@ -12,16 +12,16 @@
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfTurn = 3.14159265358979f;
 constexpr float kMinLifetime = 1e-3f;
 
-std::uint8_t ToByte(float v) {
+std::uint8_t ColourByte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 Vec3 RandomUnitVector(Random& rng) {
   const float y = rng.Range(-1.0f, 1.0f);
-  const float a = rng.Range(0.0f, 2.0f * kPi);
+  const float a = rng.Range(0.0f, 2.0f * kHalfTurn);
   const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
   return {r * std::cos(a), y, r * std::sin(a)};
 }
@@ -91,7 +91,7 @@ void ParticleEffect::EmitOne() {
           boxSize;
       break;
     case EmitterShape::Cone: {
-      const float a = random_.Range(0.0f, 2.0f * kPi);
+      const float a = random_.Range(0.0f, 2.0f * kHalfTurn);
       const float r = std::sqrt(random_.Value());
       const Vec2 disc(std::cos(a) * r, std::sin(a) * r);
       position = Vec3(disc * shapeRadius, 0.0f);
@@ -171,8 +171,8 @@ void ParticleEffect::AppendInstances(std::vector<ParticleInstance>& out) const {
     const float t = p.age / p.lifetime;
     const Vec4 c = glm::mix(startColour, endColour, t);
     const Vec3 pos = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
-    out.push_back(
-        {pos, glm::mix(startSize, endSize, t), ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+    out.push_back({pos, glm::mix(startSize, endSize, t), ColourByte(c.r), ColourByte(c.g),
+                   ColourByte(c.b), ColourByte(c.a)});
   }
 }
 

@@ -119,7 +119,7 @@ std::size_t ParseRecords(const char* bytes, std::size_t size, OnWrite&& onWrite)
   return at;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
+bool ExecQuietly(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
@@ -165,8 +165,8 @@ std::unique_ptr<WriteQueue> WriteQueue::Open(const std::filesystem::path& databa
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
-    Exec(db, "PRAGMA synchronous = FULL");
-    Exec(db, kStateSchema);  // when the file is locked now, the first commit makes it
+    ExecQuietly(db, "PRAGMA synchronous = FULL");
+    ExecQuietly(db, kStateSchema);  // when the file is locked now, the first commit makes it
   }
   const std::uint64_t committedSeq = CommittedSeq(db);
 
@@ -317,14 +317,14 @@ bool WriteQueue::Commit(std::uint64_t from, std::uint64_t to) {
     std::lock_guard lock(mutex_);
     readBuffer_.assign(map_ + from, map_ + to);
   }
-  if (!Exec(db_, "BEGIN IMMEDIATE")) {
+  if (!ExecQuietly(db_, "BEGIN IMMEDIATE")) {
     lastError_ = sqlite3_errmsg(db_);
     return false;
   }
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* seqStmt = nullptr;
   bool ok = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert, nullptr) == SQLITE_OK &&
-            Exec(db_, kStateSchema) &&
+            ExecQuietly(db_, kStateSchema) &&
             sqlite3_prepare_v2(db_, kWriteSeq, -1, &seqStmt, nullptr) == SQLITE_OK;
   std::uint64_t maxSeq = committedSeq_;
   if (ok) {
@@ -347,10 +347,10 @@ bool WriteQueue::Commit(std::uint64_t from, std::uint64_t to) {
   }
   sqlite3_finalize(upsert);
   sqlite3_finalize(seqStmt);
-  ok = ok && Exec(db_, "COMMIT");
+  ok = ok && ExecQuietly(db_, "COMMIT");
   if (!ok) {
     lastError_ = sqlite3_errmsg(db_);
-    if (sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");
+    if (sqlite3_get_autocommit(db_) == 0) ExecQuietly(db_, "ROLLBACK");
     return false;
   }
   committedSeq_ = maxSeq;

@@ -11,7 +11,7 @@ constexpr int kChannels = 4;
 constexpr int kPadding = 1;     // keeps neighbours out of a glyph's filtered edge
 constexpr int kWhiteBlock = 4;  // sampled at its centre, far from any edge
 
-std::uint64_t Key(FontStyle style, int pixelSize, char32_t codepoint) {
+std::uint64_t GlyphKey(FontStyle style, int pixelSize, char32_t codepoint) {
   return (static_cast<std::uint64_t>(style) << 40) | (static_cast<std::uint64_t>(pixelSize) << 24) |
          static_cast<std::uint64_t>(codepoint);
 }
@@ -30,7 +30,7 @@ void GlyphAtlas::Clear() {
 
 bool GlyphAtlas::Contains(FontStyle style, int pixelSize, char32_t codepoint) const {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  return glyphs_.contains(Key(style, pixelSize, codepoint));
+  return glyphs_.contains(GlyphKey(style, pixelSize, codepoint));
 }
 
 void GlyphAtlas::SetPixelsKept(bool keep) {
@@ -105,7 +105,7 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
 
 const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t codepoint) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  const std::uint64_t key = Key(style, pixelSize, codepoint);
+  const std::uint64_t key = GlyphKey(style, pixelSize, codepoint);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
   const FontFace* face = FontFace::Get(style);
   if (!face) return nullptr;

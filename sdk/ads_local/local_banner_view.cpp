@@ -8,7 +8,7 @@
 
 namespace sdk::ads {
 namespace {
-constexpr const char* kFormat = "banner";
+constexpr const char* kBannerFormat = "banner";
 }
 
 LocalBannerView::LocalBannerView(LocalAdNetwork& network, std::string adUnitId, AdSize size,
@@ -23,7 +23,7 @@ bool LocalBannerView::RefusedDestroyed(const char* what) const {
 
 void LocalBannerView::LoadAd(const AdRequest&) {
   if (RefusedDestroyed("load")) return;
-  network_.LoadFor(kFormat, state_, weak_from_this());
+  network_.LoadFor(kBannerFormat, state_, weak_from_this());
 }
 
 void LocalBannerView::Show() {
@@ -104,10 +104,10 @@ float LocalBannerView::PixelBottom() const {
 
 void LocalBannerView::Click() {
   std::weak_ptr<LocalBannerView> self = weak_from_this();
-  network_.Raise(kFormat, "opening", 0, [self] {
+  network_.Raise(kBannerFormat, "opening", 0, [self] {
     if (auto view = self.lock(); view && view->OnAdOpening) view->OnAdOpening();
   });
-  network_.Raise(kFormat, "leaving_application", 0, [self] {
+  network_.Raise(kBannerFormat, "leaving_application", 0, [self] {
     if (auto view = self.lock(); view && view->OnAdLeavingApplication)
       view->OnAdLeavingApplication();
   });

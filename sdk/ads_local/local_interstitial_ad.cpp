@@ -5,7 +5,7 @@
 
 namespace sdk::ads {
 namespace {
-constexpr const char* kFormat = "interstitial";
+constexpr const char* kInterstitialFormat = "interstitial";
 }
 
 LocalInterstitialAd::LocalInterstitialAd(LocalAdNetwork& network, std::string adUnitId)
@@ -16,7 +16,7 @@ void LocalInterstitialAd::LoadAd(const AdRequest&) {
     engine::Log::Error("local ad network: a destroyed interstitial cannot load");
     return;
   }
-  network_.LoadFor(kFormat, state_, weak_from_this());
+  network_.LoadFor(kInterstitialFormat, state_, weak_from_this());
 }
 
 void LocalInterstitialAd::Show() {
@@ -29,7 +29,7 @@ void LocalInterstitialAd::Show() {
   state_->loaded = false;  // an ad is shown once; the game loads the next one
   std::shared_ptr<LocalInterstitialAd> self = shared_from_this();
   FullScreenShow show;
-  show.format = kFormat;
+  show.format = kInterstitialFormat;
   show.fireOpening = [self] {
     if (self->OnAdOpening) self->OnAdOpening();
   };

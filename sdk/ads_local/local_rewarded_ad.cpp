@@ -4,14 +4,14 @@
 
 namespace sdk::ads {
 namespace {
-constexpr const char* kFormat = "rewarded";
+constexpr const char* kRewardedFormat = "rewarded";
 }
 
 LocalRewardedAd::LocalRewardedAd(LocalAdNetwork& network, std::string adUnitId)
     : network_(network), adUnitId_(std::move(adUnitId)) {}
 
 void LocalRewardedAd::LoadAd(const AdRequest&) {
-  network_.LoadFor(kFormat, state_, weak_from_this());
+  network_.LoadFor(kRewardedFormat, state_, weak_from_this());
 }
 
 void LocalRewardedAd::Show() {
@@ -19,14 +19,14 @@ void LocalRewardedAd::Show() {
   AdStage* stage = network_.Stage();
   if (!state_->loaded || !stage || stage->Showing()) {
     const AdError error{state_->loaded ? "another ad is showing" : "the ad is not loaded"};
-    network_.Raise(kFormat, "failed_to_show", 0, [self, error] {
+    network_.Raise(kRewardedFormat, "failed_to_show", 0, [self, error] {
       if (self->OnAdFailedToShow) self->OnAdFailedToShow(error);
     });
     return;
   }
   state_->loaded = false;
   FullScreenShow show;
-  show.format = kFormat;
+  show.format = kRewardedFormat;
   show.rewarded = true;
   show.fireOpening = [self] {
     if (self->OnAdOpening) self->OnAdOpening();

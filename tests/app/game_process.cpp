@@ -8,13 +8,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/child_command.h"
+
 extern char** environ;
 
 namespace app_test {
 
 GameProcess::GameProcess(const std::vector<std::string>& args, std::filesystem::path outputFile)
     : outputFile_(std::move(outputFile)) {
-  std::vector<std::string> all{PLANKRUN_EXE};
+  std::vector<std::string> all = testing_support::ChildCommand(PLANKRUN_EXE);
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -24,7 +26,7 @@ GameProcess::GameProcess(const std::vector<std::string>& args, std::filesystem::
   posix_spawn_file_actions_addopen(&actions, 1, outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
 }
 

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr GLsizei kFullScreenVertices = 3;
+constexpr GLsizei kFullScreenTriangle = 3;
 constexpr GLsizei kQuadCorners = 4;
 constexpr float kCorners[kQuadCorners * 2] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
 
@@ -212,7 +212,7 @@ void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
   glUniform1f(skyU_.starDensity, glm::clamp(sky.starDensity, 0.0f, 1.0f));
   glUniform1f(skyU_.starBrightness, sky.starBrightness);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
+  glDrawArrays(GL_TRIANGLES, 0, kFullScreenTriangle);
   ++stats.drawCalls;
 }
 

@@ -19,7 +19,7 @@ constexpr int kGlMajor = 3;
 constexpr int kGlMinor = 0;
 constexpr int kDepthBits = 24;
 constexpr int kColourBits = 8;
-constexpr std::size_t kBytesPerPixel = 4;
+constexpr std::size_t kRgbaBytes = 4;
 constexpr int kFallbackRefreshRate = 60;
 constexpr double kCapSlack = 0.98;
 
@@ -198,7 +198,7 @@ void Window::Finish() {
 
 std::vector<std::uint8_t> Window::ReadPixels() const {
   const int w = drawableWidth_, h = drawableHeight_;
-  const std::size_t row = static_cast<std::size_t>(w) * kBytesPerPixel;
+  const std::size_t row = static_cast<std::size_t>(w) * kRgbaBytes;
   std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(h));
   if (pixels.empty()) return pixels;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -218,9 +218,9 @@ std::vector<std::uint8_t> Window::ReadPixels() const {
 
 bool Window::SaveScreenshot(const std::string& path) const {
   const std::vector<std::uint8_t> pixels = ReadPixels();
-  if (pixels.empty() || !stbi_write_png(path.c_str(), drawableWidth_, drawableHeight_,
-                                        static_cast<int>(kBytesPerPixel), pixels.data(),
-                                        drawableWidth_ * static_cast<int>(kBytesPerPixel))) {
+  if (pixels.empty() ||
+      !stbi_write_png(path.c_str(), drawableWidth_, drawableHeight_, static_cast<int>(kRgbaBytes),
+                      pixels.data(), drawableWidth_ * static_cast<int>(kRgbaBytes))) {
     Log::Error("Window: could not write screenshot " + path);
     return false;
   }

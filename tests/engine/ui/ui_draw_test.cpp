@@ -15,8 +15,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kW = 1080;
-constexpr int kH = 1920;
+constexpr int kScreenW = 1080;
+constexpr int kScreenH = 1920;
 
 TexturePtr Checker(int w, int h) {
   return std::make_shared<Texture>(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 200));
@@ -27,7 +27,7 @@ class UiDrawTest : public ui_test::UiFixture {
   // A grid of tiles sharing one sprite over a plain background, every sixth tile labelled.
   void BuildTileScreen() {
     canvas = &MakeCanvas("canvas");
-    SceneObject& bg = MakeRect("bg", *canvas, {0, 0}, {kW, kH});
+    SceneObject& bg = MakeRect("bg", *canvas, {0, 0}, {kScreenW, kScreenH});
     bg.AddComponent<Image>().color = {0.1f, 0.1f, 0.2f, 1};
     sprite = Sprite::Create(Checker(64, 64));
     for (int i = 0; i < 60; ++i) {
@@ -52,7 +52,7 @@ class UiDrawTest : public ui_test::UiFixture {
 TEST_F(UiDrawTest, TileScreenDrawsInFewBatches) {
   BuildTileScreen();
   ASSERT_EQ(labels.size(), 10u);
-  const OverlayDrawList& list = ui.BuildOverlay(kW, kH);
+  const OverlayDrawList& list = ui.BuildOverlay(kScreenW, kScreenH);
   EXPECT_LE(list.batches.size(), 4u);
   std::uint32_t indices = 0;
   for (const OverlayBatch& b : list.batches) {
@@ -94,24 +94,24 @@ TEST_F(UiDrawTest, DrawListIsRebuiltOnlyWhenSomethingChanged) {
       {"component disabled", [&] { labels[0]->SetEnabled(false); }},
       {"sort order", [&] { canvas->GetComponent<Canvas>()->sortOrder = 3; }},
   };
-  ui.BuildOverlay(kW, kH);
+  ui.BuildOverlay(kScreenW, kScreenH);
   int rebuilds = ui.RebuildCount();
-  ui.BuildOverlay(kW, kH);
+  ui.BuildOverlay(kScreenW, kScreenH);
   RunFrames(2);
-  ui.BuildOverlay(kW, kH);
+  ui.BuildOverlay(kScreenW, kScreenH);
   labels[1]->SetText(labels[1]->Text());  // same text
-  ui.BuildOverlay(kW, kH);
+  ui.BuildOverlay(kScreenW, kScreenH);
   EXPECT_EQ(ui.RebuildCount(), rebuilds);
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     c.apply();
-    ui.BuildOverlay(kW, kH);
+    ui.BuildOverlay(kScreenW, kScreenH);
     EXPECT_EQ(ui.RebuildCount(), rebuilds + 1);
-    ui.BuildOverlay(kW, kH);
+    ui.BuildOverlay(kScreenW, kScreenH);
     EXPECT_EQ(ui.RebuildCount(), rebuilds + 1);
     rebuilds = ui.RebuildCount();
   }
-  ui.BuildOverlay(kW / 2, kH / 2);
+  ui.BuildOverlay(kScreenW / 2, kScreenH / 2);
   EXPECT_EQ(ui.RebuildCount(), rebuilds + 1);
 }
 
@@ -120,16 +120,16 @@ TEST_F(UiDrawTest, TextIsLaidOutOnlyWhenItChanges) {
   SceneObject& obj = MakeRect("score", c, {0, 0}, {400, 100});
   auto& label = obj.AddComponent<TextLabel>();
   label.SetText("12");
-  ui.BuildOverlay(kW, kH);
+  ui.BuildOverlay(kScreenW, kScreenH);
   EXPECT_EQ(label.LayoutCount(), 1);
   label.color = {1, 0, 0, 1};
   label.alignment = TextAlign::Right;
   label.SetText("12");
   obj.GetTransform().SetLocalPosition({5, 5, 0});
-  ui.BuildOverlay(kW, kH);
+  ui.BuildOverlay(kScreenW, kScreenH);
   EXPECT_EQ(label.LayoutCount(), 1);
   label.SetText("13");
-  ui.BuildOverlay(kW, kH);
+  ui.BuildOverlay(kScreenW, kScreenH);
   EXPECT_EQ(label.LayoutCount(), 2);
 }
 
@@ -187,11 +187,11 @@ TEST_F(UiDrawTest, LabelAlignsAndWrapsInsideItsRectangle) {
   EXPECT_EQ(label.VisibleText(), "Best 42");
 
   label.alignment = TextAlign::Left;
-  const Box left = Bounds(ui.BuildOverlay(kW, kH));
+  const Box left = Bounds(ui.BuildOverlay(kScreenW, kScreenH));
   EXPECT_NEAR(left.minX, 100, 8);
   EXPECT_LT(left.maxX, 450);
   label.alignment = TextAlign::Right;
-  const Box right = Bounds(ui.BuildOverlay(kW, kH));
+  const Box right = Bounds(ui.BuildOverlay(kScreenW, kScreenH));
   EXPECT_NEAR(right.maxX, 700, 8);
   // Middle of the rectangle vertically, one line high.
   EXPECT_NEAR((right.minY + right.maxY) * 0.5f, 250, 12);
@@ -200,13 +200,13 @@ TEST_F(UiDrawTest, LabelAlignsAndWrapsInsideItsRectangle) {
   // Too wide for its rectangle: wrapping breaks it at the space onto a second line.
   RectOf(obj).SetSizeDelta({150, 300});
   label.wrap = true;
-  const Box wrapped = Bounds(ui.BuildOverlay(kW, kH));
+  const Box wrapped = Bounds(ui.BuildOverlay(kScreenW, kScreenH));
   EXPECT_GT(wrapped.maxY - wrapped.minY, 90);
   EXPECT_LE(wrapped.maxX, 100 + 150 + 4);
 
   // The coloured run keeps its own colour, the rest takes the label's.
   bool sawGold = false, sawWhite = false;
-  for (const OverlayVertex& v : ui.BuildOverlay(kW, kH).vertices) {
+  for (const OverlayVertex& v : ui.BuildOverlay(kScreenW, kScreenH).vertices) {
     sawGold |= v.r == 255 && v.g == 204 && v.b == 0;
     sawWhite |= v.r == 255 && v.g == 255 && v.b == 255;
   }
@@ -224,7 +224,7 @@ TEST_F(UiDrawTest, ImageQuadCoversItsCornersWithItsSprite) {
   EXPECT_FLOAT_EQ(image.sprite->Rect().width, 16);
   EXPECT_FLOAT_EQ(image.sprite->Rect().height, 16);
 
-  const OverlayDrawList& list = ui.BuildOverlay(kW, kH);
+  const OverlayDrawList& list = ui.BuildOverlay(kScreenW, kScreenH);
   ASSERT_EQ(list.vertices.size(), 4u);
   ASSERT_EQ(list.batches.size(), 1u);
   EXPECT_EQ(list.batches[0].texture, tex.get());

@@ -76,8 +76,6 @@ TEST_F(SdlAudioTest, ManyCommandsInOneFrameAreNotLost) {
   EXPECT_EQ(audio.PlayingCount(), 0);
 }
 
-}  // namespace
-
 // Start-up does not wait for the device: sound starts silent and moves to the device once it is
 // open, or stays silent with one line when there is none.
 TEST_F(SdlAudioTest, DeviceOpenedInTheBackgroundTakesOverPlayingSounds) {
@@ -107,3 +105,5 @@ TEST_F(SdlAudioTest, DeviceOpenedInTheBackgroundTakesOverPlayingSounds) {
     }
   }
 }
+
+}  // namespace
