@@ -185,8 +185,8 @@ bool PreferenceStore::Queue(std::string_view key, const Unsaved& value) {
   if (!queue_->Append()) {
     if (!savingFails_)
       Log::Error("PreferenceStore: saving to " + file_.string() +
-                 " is failing (cannot queue the write); values are kept in memory and saved "
-                 "when it works");
+                 " is failing (cannot queue the write: " + queue_->Refusal() +
+                 "); values are kept in memory and saved when it works");
     savingFails_ = true;
     Assign(unsaved_, key, value);
     return false;

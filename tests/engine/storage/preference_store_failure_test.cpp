@@ -382,9 +382,10 @@ TEST_F(PreferenceStoreFailureTest, LockedFileIsNotMistakenForADamagedOne) {
     LockHolder holder(File(), kHoldExclusiveLock, 60s);
     ASSERT_TRUE(holder.Locked());
     auto store = PreferenceStore::Open(File(), 50ms);
-    EXPECT_TRUE(store->File().empty()) << "falls back to memory while locked out";
+    EXPECT_EQ(store->GetInt("PlayerHighscore"), 12) << "locked out of writing, it reads the file";
     EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_TRUE(store->SetInt("PlayerHighscore", 1));
+    EXPECT_FALSE(store->SetInt("PlayerHighscore", 1));
+    EXPECT_EQ(store->GetInt("PlayerHighscore"), 1) << "kept in memory";
   }
   EXPECT_TRUE(AsideFiles(File()).empty());
   EXPECT_EQ(PreferenceStore::Open(File())->GetInt("PlayerHighscore"), 12);
