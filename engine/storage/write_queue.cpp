@@ -322,7 +322,11 @@ bool WriteQueue::Append() {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    if (!Reserve(end_ + record_.size())) return false;
+    refusing_ = !Reserve(end_ + record_.size());
+    if (refusing_) {
+      SayFailing("cannot queue the write: " + refusal_);
+      return false;
+    }
     // A store into the shared mapping is in the page cache at once: no system call, and no wait
     // for the file system while the writer syncs.
     std::memcpy(map_ + end_, record_.data(), record_.size());
@@ -369,14 +373,12 @@ void WriteQueue::Run() {
           std::memset(map_, 0, static_cast<std::size_t>(end_));
           committed_ = end_ = synced_ = 0;
         }
-        if (failing_)
-          Log::Info("PreferenceStore: saving to " + database_.string() + " works again");
         failing_ = false;
+        if (saidFailing_ && !refusing_)
+          Log::Info("PreferenceStore: saving to " + database_.string() + " works again");
+        saidFailing_ = saidFailing_ && refusing_;
       } else {
-        if (!failing_)
-          Log::Error("PreferenceStore: saving to " + database_.string() + " is failing (" +
-                     (db_ ? lastError_ : std::string("cannot open it")) +
-                     "); values are kept in memory and saved when it works");
+        SayFailing(db_ ? lastError_ : std::string("cannot open it"));
         failing_ = true;
         nextRetry = lastWrite + kRetryEvery;
       }
@@ -403,6 +405,13 @@ void WriteQueue::Run() {
     }
   }
   idle_.notify_all();
+}
+
+void WriteQueue::SayFailing(const std::string& why) {
+  if (saidFailing_) return;
+  saidFailing_ = true;
+  Log::Error("PreferenceStore: saving to " + database_.string() + " is failing (" + why +
+             "); values are kept in memory and saved when it works");
 }
 
 void WriteQueue::SyncAppended() {

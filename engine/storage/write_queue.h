@@ -53,7 +53,9 @@ class WriteQueue {
   WriteQueue& operator=(const WriteQueue&) = delete;
 
   // Main thread: gathers one record, then appends it. Append returns true once the kernel holds
-  // the whole record; false when the file refused it (nothing of it counts then).
+  // the whole record; false when the file refused it (nothing of it counts then). The log says
+  // once that saving is failing, whether the file or the database refuses, and once that it works
+  // again.
   void Begin();
   void Add(std::string_view key, const StoredValue& value);
   bool Append();
@@ -73,7 +75,8 @@ class WriteQueue {
   bool Reserve(std::uint64_t bytes);  // with mutex_ held
   void Run();
   bool Commit(std::uint64_t from, std::uint64_t to);
-  void SyncAppended();  // writer thread, without mutex_
+  void SyncAppended();                      // writer thread, without mutex_
+  void SayFailing(const std::string& why);  // with mutex_ held
   static int OnBusy(void* queue, int count);
 
   const int fd_;
@@ -97,8 +100,10 @@ class WriteQueue {
   std::uint64_t synced_ = 0;     // bytes of it the writer has synced to disk itself
   bool asleep_ = false;          // the writer waits for a call, not looking by itself
   bool busy_ = false;
-  int attempts_ = 0;  // commits tried since WaitIdle began
-  bool failing_ = false;
+  int attempts_ = 0;       // commits tried since WaitIdle began
+  bool failing_ = false;   // the database refuses the queued writes
+  bool refusing_ = false;  // the last append was refused
+  bool saidFailing_ = false;
   bool retryNow_ = false;
   bool stop_ = false;
   std::thread writer_;
