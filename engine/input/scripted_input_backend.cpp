@@ -187,10 +187,15 @@ std::vector<ScriptError> ScriptedInputBackend::Parse(std::string_view text,
   }
   parsing_ = false;
   // Stable, so equal frames keep file order, and after the events pushed before.
+  // A script written in frame order (the usual one) needs neither.
   const auto byFrame = [](const Pending& a, const Pending& b) { return a.frame < b.frame; };
-  std::stable_sort(events_.begin() + pending, events_.end(), byFrame);
-  std::inplace_merge(events_.begin() + static_cast<std::ptrdiff_t>(next_),
-                     events_.begin() + pending, events_.end(), byFrame);
+  const auto added = events_.begin() + pending;
+  if (!std::is_sorted(added, events_.end(), byFrame))
+    std::stable_sort(added, events_.end(), byFrame);
+  if (added != events_.begin() + static_cast<std::ptrdiff_t>(next_) && added != events_.end() &&
+      byFrame(*added, *(added - 1)))
+    std::inplace_merge(events_.begin() + static_cast<std::ptrdiff_t>(next_), added, events_.end(),
+                       byFrame);
   return errors;
 }
 
