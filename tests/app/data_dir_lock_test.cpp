@@ -70,9 +70,11 @@ TEST(DataDirLock, AReadOnlyDataFolderStillStartsTheGame) {
     if (lockFileThere) std::ofstream(disk.Dir() / engine::DataDirLock::kFileName);
     ASSERT_TRUE(disk.MakeReadOnly());
     const auto trace = scratch.Path() / "trace.jsonl";
-    const auto run = app_test::RunGame({"--headless", "--frames", "30", "--data-dir",
-                                        disk.Dir().string(), "--trace", trace.string()},
-                                       scratch.Path());
+    // No promotion: its sample server is beside the point here.
+    const auto run =
+        app_test::RunGame({"--headless", "--frames", "30", "--promo-url", "none", "--data-dir",
+                           disk.Dir().string(), "--trace", trace.string()},
+                          scratch.Path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("nothing will be saved"));
   }
