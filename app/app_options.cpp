@@ -1,6 +1,7 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,18 @@ const CLI::Validator kFinite(
 
 // Where PreferenceStore::DefaultDataDir() puts the saved data; both commands take --data-dir.
 constexpr const char* kDataDirHelp = "Folder of the saved data (default: $XDG_DATA_HOME/plankrun)";
+
+// Counts in decimal only: left to CLI11, "0x10" reads as 16 and a number too big is clamped.
+const CLI::Validator kDecimal(
+    [](std::string& text) {
+      long value = 0;
+      const char* end = text.data() + text.size();
+      const auto [stop, ec] = std::from_chars(text.data(), end, value);
+      if (ec == std::errc::result_out_of_range) return "too big: " + text;
+      if (ec != std::errc() || stop != end) return "not a decimal whole number: " + text;
+      return std::string();
+    },
+    "DECIMAL");
 
 }  // namespace
 
@@ -51,7 +64,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
          "Fixed frame time in seconds (headless default 1/60; in a window, real time unless given)")
       ->check(kFinite)
       ->check(CLI::Range(0.001f, 1.0f));
-  app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  app.add_option("--frames", o.frames, "Stop after this many frames")
+      ->check(kDecimal)
+      ->check(CLI::PositiveNumber);
   app.add_option("--seed", o.seed, "Random seed, for a reproducible run (default: from the clock)");
   app.add_option("--data-dir", o.dataDir, kDataDirHelp);
   app.add_option("--scene", o.scene,
@@ -67,6 +82,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
       ->check(kFinite)
       ->check(CLI::Range(0.0f, 1.0f));
   app.add_option("--runs", o.runs, "Runs the bot plays, retrying after each game over (default 1)")
+      ->check(kDecimal)
       ->check(CLI::PositiveNumber);
   app.add_flag("--report-first-frame", o.reportFirstFrame,
                "Print 'first_frame_ns N' (monotonic clock) once the first frame is drawn");
@@ -100,7 +116,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o,
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // --help ends well; every bad option ends with 2, as the checks below do.
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
   }
   o.printAnalytics = analytics->parsed();
   for (const char* botOnly : {"--skill", "--runs"}) {

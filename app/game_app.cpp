@@ -134,7 +134,8 @@ int RunGame(const AppOptions& options) {
   if (options.headless || options.autoplay || !options.inputScript.empty()) {
     auto scripted = std::make_unique<engine::ScriptedInputBackend>();
     script = scripted.get();
-    if (!options.inputScript.empty() && !script->LoadFile(options.inputScript)) return 1;
+    // A script that cannot be read is a bad option, like the others (the log says why).
+    if (!options.inputScript.empty() && !script->LoadFile(options.inputScript)) return 2;
     input = std::move(scripted);
   }
   AutoplayBot* bot = nullptr;

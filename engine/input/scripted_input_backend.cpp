@@ -1,10 +1,13 @@
 #include "engine/input/scripted_input_backend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -140,6 +143,11 @@ const char* ActionName(ScriptEvent::Action a) {
 }  // namespace
 
 void ScriptedInputBackend::Push(std::int64_t frame, const ScriptEvent& event) {
+  // A script's events go in unsorted and are sorted once when it is parsed.
+  if (parsing_) {
+    events_.push_back(Pending{frame, event});
+    return;
+  }
   // After every event of the same frame, so equal frames keep their push order.
   const auto at =
       std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), frame,
@@ -157,6 +165,8 @@ void ScriptedInputBackend::PushClick(std::int64_t frame, Vec2 position) {
 std::vector<ScriptError> ScriptedInputBackend::Parse(std::string_view text,
                                                      std::string_view source) {
   std::vector<ScriptError> errors;
+  const auto pending = static_cast<std::ptrdiff_t>(events_.size());
+  parsing_ = true;
   int lineNumber = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -175,6 +185,17 @@ std::vector<ScriptError> ScriptedInputBackend::Parse(std::string_view text,
                "; line skipped");
     errors.push_back({lineNumber, std::move(message)});
   }
+  parsing_ = false;
+  // Stable, so equal frames keep file order, and after the events pushed before.
+  // A script written in frame order (the usual one) needs neither.
+  const auto byFrame = [](const Pending& a, const Pending& b) { return a.frame < b.frame; };
+  const auto added = events_.begin() + pending;
+  if (!std::is_sorted(added, events_.end(), byFrame))
+    std::stable_sort(added, events_.end(), byFrame);
+  if (added != events_.begin() + static_cast<std::ptrdiff_t>(next_) && added != events_.end() &&
+      byFrame(*added, *(added - 1)))
+    std::inplace_merge(events_.begin() + static_cast<std::ptrdiff_t>(next_), added, events_.end(),
+                       byFrame);
   return errors;
 }
 
@@ -190,10 +211,22 @@ bool ScriptedInputBackend::LoadFile(const std::filesystem::path& path) {
                (ec ? ": cannot read (" + ec.message() + ")" : ": too big to be a script"));
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    Log::Error("input script " + path.string() + ": read failed");
+  // Read with plain system calls: a stream's read error would be thrown from deep inside.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string text;
+  int error = fd < 0 ? errno : 0;
+  while (fd >= 0 && error == 0) {
+    char chunk[1 << 16];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > kMaxScriptBytes) error = EFBIG;
+  }
+  if (fd >= 0) ::close(fd);
+  if (error != 0) {
+    Log::Error("input script " + path.string() + ": cannot read (" + std::strerror(error) + ")");
     return false;
   }
   Parse(text, path.string());

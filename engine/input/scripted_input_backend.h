@@ -89,6 +89,7 @@ class ScriptedInputBackend : public InputBackend {
   // keeps its storage, so the bot's pushes each frame allocate nothing.
   std::vector<Pending> events_;
   std::size_t next_ = 0;
+  bool parsing_ = false;  // Push appends; Parse sorts once at the end
   InputAccumulator accumulator_;
   std::function<void(AppEvent)> appSink_;
   std::int64_t polledFrame_ = 0;

@@ -14,7 +14,13 @@ std::unique_ptr<DataDirLock> DataDirLock::Acquire(const std::filesystem::path& d
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::filesystem::path file = dir / kFileName;
-  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A folder we may not write: a lock file already there still takes the lock read-only, and
+  // without one no game can change anything here, so there is nothing to guard.
+  if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+    fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return std::unique_ptr<DataDirLock>(new DataDirLock(-1));
+  }
   if (fd < 0) {
     why = "cannot open " + file.string() + ": " + std::strerror(errno);
     return nullptr;
@@ -30,7 +36,7 @@ std::unique_ptr<DataDirLock> DataDirLock::Acquire(const std::filesystem::path& d
 }
 
 DataDirLock::~DataDirLock() {
-  close(fd_);
+  if (fd_ >= 0) close(fd_);
 }
 
 }  // namespace engine

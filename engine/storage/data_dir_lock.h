@@ -13,7 +13,7 @@ class DataDirLock {
   static constexpr const char* kFileName = "plankrun.lock";
 
   // Creates the folder when needed. Null, with `why` set, when another process holds the folder or
-  // the lock cannot be taken.
+  // the lock cannot be taken. In a folder nobody may write, the lock holds nothing and never fails.
   static std::unique_ptr<DataDirLock> Acquire(const std::filesystem::path& dir, std::string& why);
 
   ~DataDirLock();
@@ -22,7 +22,7 @@ class DataDirLock {
 
  private:
   explicit DataDirLock(int fd) : fd_(fd) {}
-  int fd_;
+  int fd_;  // -1: a read-only folder without a lock file
 };
 
 }  // namespace engine

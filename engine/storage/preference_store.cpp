@@ -182,20 +182,13 @@ bool PreferenceStore::Queue(std::string_view key, const Unsaved& value) {
   for (const auto& [k, v] : unsaved_)
     if (k != key) queue_->Add(k, v);
   queue_->Add(key, value);
-  if (!queue_->Append()) {
-    if (!savingFails_)
-      Log::Error("PreferenceStore: saving to " + file_.string() +
-                 " is failing (cannot queue the write); values are kept in memory and saved "
-                 "when it works");
-    savingFails_ = true;
+  if (!queue_->Append()) {  // the queue says so, once
     Assign(unsaved_, key, value);
     return false;
   }
   for (const auto& [k, v] : unsaved_) Assign(queued_, k, v);
   unsaved_.clear();
   Assign(queued_, key, value);
-  if (savingFails_) Log::Info("PreferenceStore: saving to " + file_.string() + " works again");
-  savingFails_ = false;
   return true;
 }
 

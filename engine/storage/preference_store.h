@@ -8,14 +8,16 @@
 // A store on a file hands its writes to a write queue (write_queue.h): a Set* call returns once the
 // kernel holds the write, so a process killed right after it keeps the value, and a writer thread
 // commits it to SQLite with the disk sync, off the main thread. A power cut can lose the writes
-// of the last moments that the writer had not committed yet (its commit follows within one disk
-// sync), never part of a transaction. Reads see every write at once. Nothing here throws. A write
-// that cannot be queued (a read-only folder, a queue the writer has not caught up with) returns
-// false and its value is kept in memory, where reads find it; every later write retries the values
-// kept. When the database refuses the queued writes (a lock held too long) they wait in the queue
-// file and are retried. Either way the log says once that saving is failing and once that it works
-// again. A value of the wrong type or out of the int range reads as the default, logged once per
-// key.
+// of the last moments that the writer had not committed yet (it looks for them every few
+// milliseconds and commits them within one disk sync; while the database keeps it waiting, it
+// syncs the queue file instead), never part of a transaction. Reads see every write at once.
+// Nothing here throws. A write that cannot be queued (a full disk, a queue the writer has not
+// caught up with) returns false and its value is kept in memory, where reads find it; every later
+// write retries the values kept. When the database refuses the queued writes (a lock held too
+// long) they wait in the queue file and are retried. Either way the log says once that saving is
+// failing and once that it works again. A file that cannot be written at all (a read-only folder,
+// a full disk at start) is read as it stands, and new values stay in memory. A value of the wrong
+// type or out of the int range reads as the default, logged once per key.
 #include <chrono>
 #include <filesystem>
 #include <functional>

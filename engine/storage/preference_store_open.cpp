@@ -67,9 +67,11 @@ int CollectRows(void* out, int columns, char** values, char** /*names*/) {
   return SQLITE_OK;
 }
 
-bool FolderWritable(const fs::path& file) {
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  return ::access(folder.c_str(), W_OK) == 0;
+// SQLite takes an empty file for a new database; here it can only be a store that lost its
+// contents (a crash on a file system that does not order its writes), so it counts as damage.
+bool EmptyFile(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
 }
 
 // "file:PATH?immutable=1", with the characters a URI gives a meaning escaped.
@@ -181,7 +183,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
 
   Connection c;
   std::string why;
-  Outcome outcome = Connect(path.string(), busyTimeout, c, why);
+  Outcome outcome = Outcome::Corrupt;
+  if (EmptyFile(path))
+    why = "an empty file";
+  else
+    outcome = Connect(path.string(), busyTimeout, c, why);
   if (outcome == Outcome::Corrupt) {
     c.Close();
     std::string moveError;
@@ -207,16 +213,16 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
     std::string readOnlyWhy;
     bool opened =
         Connect(path.string(), busyTimeout, c, readOnlyWhy, SQLITE_OPEN_READONLY) == Outcome::Ok;
-    if (!opened && !FolderWritable(path)) {
-      // In a folder we may not write either, SQLite cannot make the WAL's index beside the file;
-      // read the file as it stands (a cleanly closed store holds everything there).
+    if (!opened) {
+      // Where SQLite cannot make the WAL's index beside the file (a read-only folder, a full
+      // disk), read the file as it stands (a cleanly closed store holds everything there).
       c.Close();
       opened = Connect(ImmutableUri(path), busyTimeout, c, readOnlyWhy,
                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == Outcome::Ok;
     }
     if (opened) {
       Log::Error("PreferenceStore: cannot write " + path.string() + " (" + why +
-                 "); reading it, and keeping new values in memory");
+                 "); reading it, and keeping new values in memory: nothing will be saved");
       outcome = Outcome::Ok;
       readOnly = true;
     } else {

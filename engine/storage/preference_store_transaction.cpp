@@ -44,8 +44,8 @@ bool PreferenceStore::Transaction(const std::function<void()>& writes) {
       unsaved_.clear();
       for (auto& [key, value] : staged_) queued_.insert_or_assign(key, std::move(value));
     } else {
-      Log::Error("PreferenceStore: a transaction on " + file_.string() +
-                 " could not be queued; none of its writes is kept");
+      Log::Error("PreferenceStore: a transaction on " + file_.string() + " could not be queued (" +
+                 queue_->Refusal() + "); none of its writes is kept");
     }
     staged_.clear();
     return queued;

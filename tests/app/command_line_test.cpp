@@ -83,4 +83,29 @@ TEST_F(CommandLineTest, BadScriptLinesAreSkippedAndTheRestRuns) {
   EXPECT_THAT(lines, HasSubstr("\"event\":\"plank_released\"")) << "the good lines still ran";
 }
 
+TEST_F(CommandLineTest, CountsOutOfRangeOrNotInDecimalAreRefusedByName) {
+  const RefusedCase cases[] = {
+      {{"--frames", "99999999999999999999"}, "--frames: too big"},
+      {{"--frames", "0x10"}, "--frames: not a decimal whole number"},
+      {{"--runs", "0x10"}, "--runs: not a decimal whole number"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> args{"--headless", "--autoplay", "--data-dir", DataDir()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = RunGame(args, scratch.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.output, HasSubstr(c.said));
+  }
+}
+
+TEST_F(CommandLineTest, AnInputScriptThatCannotBeReadIsABadOption) {
+  // The process's own memory reads fail with an I/O error at offset 0.
+  const auto run =
+      RunGame({"--headless", "--frames", "5", "--input", "/proc/self/mem", "--data-dir", DataDir()},
+              scratch.Path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.output, HasSubstr("input script /proc/self/mem: cannot read"));
+}
+
 }  // namespace

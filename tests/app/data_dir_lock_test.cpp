@@ -9,8 +9,10 @@
 #include <iterator>
 #include <thread>
 
+#include "engine/storage/preference_store.h"
 #include "tests/app/game_process.h"
 #include "tests/app/scratch_dir.h"
+#include "tests/engine/storage/small_disk.h"
 
 namespace {
 
@@ -56,6 +58,26 @@ TEST(DataDirLock, ASecondGameOnTheFolderRefusesAndAKilledGameFreesIt) {
   const auto third =
       app_test::RunGame({"--headless", "--frames", "2", "--data-dir", data}, scratch.Path());
   EXPECT_EQ(third.exitCode, 0) << third.output;
+}
+
+TEST(DataDirLock, AReadOnlyDataFolderStillStartsTheGame) {
+  app_test::ScratchDir scratch;
+  for (const bool lockFileThere : {true, false}) {
+    SCOPED_TRACE(lockFileThere ? "lock file there" : "no lock file");
+    auto disk = storage_test::SmallDisk::Tmpfs(scratch.Path() / "disk", 8 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    engine::PreferenceStore::OpenInDataDir(disk.Dir())->SetInt("NumberOfApples", 58);
+    if (lockFileThere) std::ofstream(disk.Dir() / engine::DataDirLock::kFileName);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const auto trace = scratch.Path() / "trace.jsonl";
+    // No promotion: its sample server is beside the point here.
+    const auto run =
+        app_test::RunGame({"--headless", "--frames", "30", "--promo-url", "none", "--data-dir",
+                           disk.Dir().string(), "--trace", trace.string()},
+                          scratch.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("nothing will be saved"));
+  }
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ TEST_F(PreferenceStoreFailureTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) 
       {"text", "these are not the preferences you are looking for\n"},
       {"scribbled page", scribbled},
       {"truncated", real.substr(0, kPage + kPage / 2)},
+      {"empty", ""},  // SQLite alone would take it for a new store
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,11 +213,7 @@ TEST_F(PreferenceStoreFailureTest, QueuedWritesWaitForAHeldWriteLock) {
   EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
 }
 
-int CountContaining(const std::vector<std::string>& lines, std::string_view text) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find(text) != std::string::npos;
-  }));
-}
+using storage_test::CountContaining;
 
 TEST_F(PreferenceStoreFailureTest, QueuedWritesOutlastALockHeldPastTheBusyTimeout) {
   PreferenceStore::Open(File())->SetInt("Score", 1);
@@ -339,6 +336,83 @@ TEST_F(PreferenceStoreFailureTest, DamagedOrStaleQueueFilesNeverUndoNewerValues)
   EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
 }
 
+// One queue record as the store writes it: length, CRC-32 of the payload, then the payload.
+std::string QueueRecord(std::uint64_t seq, const std::string& key, std::int32_t value) {
+  std::string payload;
+  const auto put = [&](const auto& field) {
+    payload.append(reinterpret_cast<const char*>(&field), sizeof field);
+  };
+  put(seq);
+  put(std::uint32_t{1});
+  put(std::uint8_t{1});
+  put(static_cast<std::uint32_t>(key.size()));
+  payload += key;
+  put(value);
+  std::uint32_t crc = 0xffffffffu;
+  for (unsigned char byte : payload) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc ^= 0xffffffffu;
+  const auto length = static_cast<std::uint32_t>(payload.size());
+  std::string record(reinterpret_cast<const char*>(&length), 4);
+  record.append(reinterpret_cast<const char*>(&crc), 4);
+  return record + payload;
+}
+
+TEST_F(PreferenceStoreFailureTest, DamagedSequenceNumbersAreReportedAndSavingGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+  };
+  const Case cases[] = {
+      {"stored count -1",
+       [](const auto& file) { storage_test::RawExec(file, "UPDATE queue_state SET seq = -1"); }},
+      {"stored count past any game's",
+       [](const auto& file) {
+         storage_test::RawExec(file, "UPDATE queue_state SET seq = 4611686018427387904");
+       }},
+      {"queued record at 2^64-1",
+       [](const auto& file) {
+         WriteFile(engine::WriteQueue::FileFor(file),
+                   QueueRecord(~std::uint64_t{0}, "NumberOfApples", 9));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Dir() / "case");
+    const auto file = Dir() / "case" / "prefs.sqlite";
+    PreferenceStore::Open(file)->SetInt("NumberOfApples", 500);
+    c.damage(file);
+    log.Clear();
+    {
+      auto store = PreferenceStore::Open(file);
+      EXPECT_THAT(testing::PrintToString(log.Errors()), testing::HasSubstr("sequence number"));
+      EXPECT_EQ(store->GetInt("NumberOfApples"), 500);
+      for (int apples = 501; apples <= 565; ++apples) store->SetInt("NumberOfApples", apples);
+    }
+    EXPECT_EQ(storage_test::RawInt(file, "NumberOfApples"), 565) << "every write was committed";
+    log.Clear();
+    auto store = PreferenceStore::Open(file);
+    EXPECT_EQ(store->GetInt("NumberOfApples"), 565);
+    store->SetInt("NumberOfApples", 566);
+    store.reset();
+    EXPECT_EQ(storage_test::RawInt(file, "NumberOfApples"), 566);
+    EXPECT_TRUE(log.Errors().empty()) << "the count is sound again";
+  }
+}
+
+TEST_F(PreferenceStoreFailureTest, AnOversizedQueueFileIsReportedForWhatItIs) {
+  PreferenceStore::Open(File())->SetInt("NumberOfApples", 3);
+  std::filesystem::resize_file(engine::WriteQueue::FileFor(File()), (16 << 20) + 1);
+  log.Clear();
+  auto store = PreferenceStore::Open(File());
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_THAT(log.Errors()[0], testing::HasSubstr("holds 16777217 bytes, more than"));
+  EXPECT_TRUE(store->SetInt("NumberOfApples", 4)) << "written straight to the database";
+  EXPECT_EQ(storage_test::RawInt(File(), "NumberOfApples"), 4);
+}
+
 TEST_F(PreferenceStoreFailureTest, ReadOnlyFileIsReadAndWritesWaitInMemory) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   PreferenceStore::Open(File())->SetInt("NumberOfApples", 41);
@@ -382,9 +456,10 @@ TEST_F(PreferenceStoreFailureTest, LockedFileIsNotMistakenForADamagedOne) {
     LockHolder holder(File(), kHoldExclusiveLock, 60s);
     ASSERT_TRUE(holder.Locked());
     auto store = PreferenceStore::Open(File(), 50ms);
-    EXPECT_TRUE(store->File().empty()) << "falls back to memory while locked out";
+    EXPECT_EQ(store->GetInt("PlayerHighscore"), 12) << "locked out of writing, it reads the file";
     EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_TRUE(store->SetInt("PlayerHighscore", 1));
+    EXPECT_FALSE(store->SetInt("PlayerHighscore", 1));
+    EXPECT_EQ(store->GetInt("PlayerHighscore"), 1) << "kept in memory";
   }
   EXPECT_TRUE(AsideFiles(File()).empty());
   EXPECT_EQ(PreferenceStore::Open(File())->GetInt("PlayerHighscore"), 12);

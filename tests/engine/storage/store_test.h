@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -62,6 +65,13 @@ inline int RawInt(const std::filesystem::path& file, const std::string& key) {
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   return value;
+}
+
+// How many of the lines hold the text: a message said once must be said once.
+inline int CountContaining(const std::vector<std::string>& lines, std::string_view text) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(text) != std::string::npos;
+  }));
 }
 
 }  // namespace storage_test
