@@ -12,7 +12,6 @@
 namespace engine {
 namespace {
 
-constexpr int kRgbaChannels = 4;
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::array<std::uint8_t, 3> kJpegSignature = {0xFF, 0xD8, 0xFF};
 

@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr int kRgbaChannels = 4;
 // Text, colour profiles and the rest are skipped, so this only bounds what libpng still reads.
 constexpr png_alloc_size_t kMaxChunkBytes = 64u * 1024u;
 constexpr png_uint_32 kMaxChunkCount = 64;

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Decoded pictures are RGBA, one byte a channel.
+inline constexpr int kRgbaChannels = 4;
+
 bool DecodePng(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& out,
                std::string& error);
 
