@@ -221,7 +221,7 @@ Routine StackRun(Ref<TweenFX> fx, ObjectList objList, std::vector<Vec3> defPosLi
     fx->StartRoutine(
         TweenFX::Move(*obj, Vec2(from), Vec2(targets[i]), kStackMoveTime, Ease::Linear, arrived));
     if (i == eId) break;
-    co_await engine::Seconds(kStackGap);
+    co_await engine::Seconds{kStackGap};
   }
   while (state->waitForAnimOver) co_await engine::NextFrame();
 }

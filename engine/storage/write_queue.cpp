@@ -151,12 +151,15 @@ std::unique_ptr<WriteQueue> WriteQueue::Open(const std::filesystem::path& databa
   const std::filesystem::path file = FileFor(database);
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   struct stat info {};
-  void* map = MAP_FAILED;
-  if (fd >= 0 && fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) <= kMapBytes)
-    map = mmap(nullptr, kMapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  const bool fits =
+      fd >= 0 && fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) <= kMapBytes;
   const auto size = static_cast<std::size_t>(info.st_size);
   const std::size_t capacity = std::max(kGrowBytes, size);
-  if (map == MAP_FAILED || (size < capacity && ftruncate(fd, static_cast<off_t>(capacity)) != 0)) {
+  void* map = MAP_FAILED;
+  // Grown before it is mapped: a browser's in-memory file system cannot map an empty file.
+  if (fits && (size == capacity || ftruncate(fd, static_cast<off_t>(capacity)) == 0))
+    map = mmap(nullptr, kMapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) {
     Log::Error("PreferenceStore: cannot map " + file.string() + " (" + std::strerror(errno) +
                "); writes go straight to the database");
     if (map != MAP_FAILED) munmap(map, kMapBytes);
@@ -239,7 +242,8 @@ bool WriteQueue::Append() {
   {
     std::lock_guard lock(mutex_);
     if (end_ + record_.size() > capacity_) {
-      const std::size_t grown = std::max(capacity_ + kGrowBytes, end_ + record_.size());
+      const std::uint64_t grown =
+          std::max<std::uint64_t>(capacity_ + kGrowBytes, end_ + record_.size());
       if (grown > kMapBytes || ftruncate(fd_, static_cast<off_t>(grown)) != 0) return false;
       capacity_ = grown;
     }
