@@ -2,7 +2,7 @@
 # Installs what is missing, builds, runs the whole test suite, then runs it once more under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the tests labelled `threads` under
 # ThreadSanitizer (skip both with PLANKRUN_NO_SANITIZE=1), then the fuzz targets for a bounded
-# run each (skip with PLANKRUN_NO_FUZZ=1).
+# run each (skip with PLANKRUN_NO_FUZZ=1), then the web build in a browser (PLANKRUN_NO_WEB=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -28,5 +28,9 @@ fi
 # libFuzzer targets, a few seconds each (skip with PLANKRUN_NO_FUZZ=1).
 if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then
   bash scripts/fuzz.sh
+fi
+# The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1).
+if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
+  bash scripts/test-web.sh
 fi
 echo "all tests passed"
