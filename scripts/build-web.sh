@@ -30,7 +30,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The node first on PATH may not be Debian's; emscripten's JS tools need Debian's modules (acorn).
-acorn=$(dpkg -L node-acorn | grep -m1 '/acorn$')
+acorn=$(dpkg -L node-acorn | awk '/[/]acorn$/ && !found { print; found = 1 }')
 export NODE_PATH=$(dirname "$acorn")${NODE_PATH:+:$NODE_PATH}
 # Debian's emscripten cache is frozen and read-only; ports (its own SDL) are never fetched.
 export EMCC_SKIP_SANITY_CHECK=1
@@ -84,7 +84,46 @@ cmake_dep() {
 
 mkdir -p "$deps/include" "$deps/lib/pkgconfig"
 start=$(date +%s)
-cmake_dep sdl2 libsdl2 'libsdl2-*/' -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL_PTHREADS=ON
+# SDL's own configuration for emscripten (SDL_config_emscripten.h) instead of its CMake checks,
+# which link a test program per check and take minutes. Files whose driver that configuration
+# leaves out compile to nothing.
+if [ ! -f "$deps/stamp-sdl2" ]; then
+  echo "build-web: building sdl2 from Debian's libsdl2 source"
+  src=$(ls -d "$deps"/src/libsdl2-*/ 2>/dev/null | head -1 || true)
+  if [ -z "$src" ]; then
+    apt_source libsdl2
+    src=$(ls -d "$deps"/src/libsdl2-*/ | head -1)
+  fi
+  src=${src%/}
+  obj=$deps/build-sdl2
+  mkdir -p "$obj" "$deps/include/SDL2"
+  dirs=(. atomic audio audio/emscripten audio/disk audio/dummy cpuinfo dynapi events file
+    filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten joystick/virtual
+    loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten render
+    render/software render/opengles2 sensor sensor/dummy stdlib thread thread/pthread timer
+    timer/unix video video/emscripten video/dummy video/yuv2rgb)
+  for d in "${dirs[@]}"; do
+    [ -d "$src/src/$d" ] && find "$src/src/$d" -maxdepth 1 -name '*.c'
+  done | sed 's#/[.]/#/#' | sort >"$obj/sources.txt"
+  # One object per source, named after its path, in parallel.
+  sed "s#^$src/src/##" "$obj/sources.txt" |
+    xargs -P "$jobs" -I{} sh -c 'o="$2/$(echo "$1" | tr / _).o"; emcc $3 -w -I"$4/include" \
+      -c "$4/src/$1" -o "$o"' _ {} "$obj" "$web_flags" "$src" >"$deps/build-sdl2.log" 2>&1 ||
+    {
+      tail -30 "$deps/build-sdl2.log"
+      exit 1
+    }
+  emar rcs "$deps/lib/libSDL2.a" "$obj"/*.o
+  cp "$src"/include/*.h "$deps/include/SDL2/"
+  cat >"$deps/lib/pkgconfig/sdl2.pc" <<PC
+Name: sdl2
+Description: SDL2 for emscripten
+Version: 2.26.5
+Libs: -L$deps/lib -lSDL2
+Cflags: -I$deps/include -I$deps/include/SDL2 -D_REENTRANT
+PC
+  touch "$deps/stamp-sdl2"
+fi
 # Only the three libraries the physics uses: no demos, extras, soft bodies or the 3.x parts. Their
 # headers are read from the source tree, so nothing else needs installing.
 if [ ! -f "$deps/stamp-bullet" ]; then
