@@ -23,8 +23,9 @@ build/bench/window/bench_window 2>&1 | grep -E "first|ratio|ms" | head -6 || tru
 build/bench/window/bench_screens --benchmark_filter=Level 2>&1 | grep -E "Level" || true
 data=$(mktemp -d)
 start=$(date +%s%N)
-/usr/bin/time -f "peak resident memory %M KB" build/app/plankrun --data-dir "$data" --scene 2 \
+/usr/bin/time -o "$data/time" -f "peak resident memory %M KB" build/app/plankrun --data-dir "$data" --scene 2 \
   --autoplay --seed 1 --frames 600 >/dev/null 2>"$data/log" || { cat "$data/log"; exit 1; }
 end=$(date +%s%N)
+cat "$data/time"
 echo "600 frames of the bot's level in $(((end - start) / 1000000)) ms, start-up included (frames held to 60 Hz)"
 rm -rf "$data"
