@@ -55,8 +55,13 @@ apt_source() {
     apt-get "${opts[@]}" update -qq
   fi
   mkdir -p "$dir"
-  (cd "$dir" && apt-get "${opts[@]}" source -qq --download-only "$pkg" >/dev/null &&
-    dpkg-source -x --no-check "$pkg"_*.dsc >/dev/null 2>&1 || true)
+  # The newest version first; when a mirror lacks it (a security update's source), the others.
+  local version
+  for version in "" $(apt-cache "${opts[@]}" showsrc "$pkg" | awk '/^Version:/ { print $2 }'); do
+    (cd "$dir" && apt-get "${opts[@]}" source -qq --download-only "$pkg${version:+=$version}" \
+      >/dev/null 2>&1) && break
+  done
+  (cd "$dir" && dpkg-source -x --no-check "$pkg"_*.dsc >/dev/null 2>&1 || true)
 }
 
 # cmake_dep NAME SOURCE-PACKAGE DIR-GLOB [cmake options...]: configure, build and install once.
@@ -181,6 +186,46 @@ if [ ! -f "$deps/stamp-sqlite" ]; then
   touch "$deps/stamp-sqlite"
 fi
 cmake_dep pugixml pugixml 'pugixml-*/' -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
+
+# c_dep NAME SOURCE-PACKAGE DIR-GLOB LIB PC-LIBS FILE...: the listed C files of the source's top
+# folder compiled into lib/libLIB.a, its headers copied; emscripten's frozen cache has neither.
+c_dep() {
+  local name=$1 pkg=$2 glob=$3 lib=$4 pclibs=$5
+  shift 5
+  [ -f "$deps/stamp-$name" ] && return 0
+  echo "build-web: building $name from Debian's $pkg source"
+  local src
+  src=$(ls -d "$deps"/src/$glob 2>/dev/null | head -1 || true)
+  if [ -z "$src" ]; then
+    apt_source "$pkg"
+    src=$(ls -d "$deps"/src/$glob | head -1)
+  fi
+  src=${src%/}
+  mkdir -p "$deps/build-$name"
+  printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c \
+    'emcc $3 -w -I"$4" -I"$5/include" -c "$4/$1" -o "$2/${1%.c}.o"' _ {} "$deps/build-$name" \
+    "$web_flags" "$src" "$deps" >"$deps/build-$name.log" 2>&1 || {
+    tail -30 "$deps/build-$name.log"
+    exit 1
+  }
+  emar rcs "$deps/lib/lib$lib.a" "$deps/build-$name"/*.o
+  cp "$src"/*.h "$deps/include/"
+  printf 'Name: %s\nDescription: %s for emscripten\nVersion: 0\nLibs: -L%s -l%s %s\nCflags: -I%s\n' \
+    "$name" "$name" "$deps/lib" "$lib" "$pclibs" "$deps/include" >"$deps/lib/pkgconfig/$name.pc"
+  touch "$deps/stamp-$name"
+}
+c_dep zlib zlib 'zlib-*/' z "" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c \
+  gzwrite.c infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
+# libpng's configuration is its shipped default (scripts/pnglibconf.h.prebuilt).
+png_src=$(ls -d "$deps"/src/libpng1.6-*/ 2>/dev/null | head -1 || true)
+if [ ! -f "$deps/stamp-libpng" ] && [ -z "$png_src" ]; then
+  apt_source libpng1.6
+  png_src=$(ls -d "$deps"/src/libpng1.6-*/ | head -1)
+fi
+[ -f "$deps/stamp-libpng" ] || cp "${png_src%/}/scripts/pnglibconf.h.prebuilt" "${png_src%/}/pnglibconf.h"
+c_dep libpng libpng1.6 'libpng1.6-*/' png -lz png.c pngerror.c pngget.c pngmem.c pngpread.c \
+  pngread.c pngrio.c pngrtran.c pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c \
+  pngwutil.c
 echo "build-web: dependencies ready ($(($(date +%s) - start)) s)"
 [ "$deps_only" = 1 ] && exit 0
 
