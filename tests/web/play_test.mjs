@@ -1,7 +1,8 @@
 // Plays the web build in Debian's headless Chromium shaped like a phone, through touch:
 // boot, menu, a landed plank, a miss, Retry, and a reload that keeps the apples.
 // node play_test.mjs URL SCREENSHOT_DIR; exits 1 with the reason on any failure, any console
-// error or any WebGL error. Prints the figures the README's benchmarks quote.
+// error or any WebGL error. Prints the frame rate and main-thread time it saw while playing
+// (scripts/bench-web.sh measures them properly, with the bot on real time).
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -25,8 +26,6 @@ const args = [
   // A hidden headless tab would otherwise slow its animation frames down.
   "--disable-renderer-backgrounding",
   "--disable-background-timer-throttling",
-  // performance.measureUserAgentSpecificMemory() answers at once instead of at the next GC.
-  "--enable-blink-features=ForceEagerMeasureMemory",
 ];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({
@@ -169,11 +168,6 @@ const perf = {
   fps: frames / (m1.Timestamp - m0.Timestamp),
   busyMsPerFrame: ((m1.TaskDuration - m0.TaskDuration) * 1000) / frames,
 };
-const memory = await page.evaluate(async () =>
-  performance.measureUserAgentSpecificMemory
-    ? (await performance.measureUserAgentSpecificMemory()).bytes
-    : 0,
-);
 await page.screenshot({ path: path.join(shots, "web-level.png") });
 
 // A tap too short for any gap: the plank falls short and the run ends.
@@ -218,7 +212,6 @@ console.log(
     firstFrameMs,
     fps: Number(perf.fps.toFixed(1)),
     mainThreadMsPerFrame: Number(perf.busyMsPerFrame.toFixed(2)),
-    tabMemoryMB: Number((memory / 1048576).toFixed(1)),
     apples: later.apples,
   }),
 );
