@@ -32,9 +32,16 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
     }
     renderBackend = std::make_unique<engine::GlRenderBackend>();
   }
+#ifdef __EMSCRIPTEN__
+  // Web Audio belongs to the page's main thread; opening it there takes no time.
+  auto& audio =
+      rt.AddSubsystem(windowed ? engine::AudioSystem::WithDevice(&engine::SdlAudioBackend::Open)
+                               : std::make_unique<engine::AudioSystem>());
+#else
   auto& audio = rt.AddSubsystem(
       windowed ? engine::AudioSystem::WithDeviceOpenedInBackground(&engine::SdlAudioBackend::Open)
                : std::make_unique<engine::AudioSystem>());
+#endif
   audio.SetNeverAudible(!windowed);
   if (auto* script = dynamic_cast<engine::ScriptedInputBackend*>(input.get()))
     script->SetControlLocator([&rt](std::string_view name) {

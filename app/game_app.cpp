@@ -8,7 +8,12 @@
 
 #include "app/ad_network_install.h"
 #include "app/engine_setup.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backends/web/main_loop.h"
+#include "engine/backends/web/page.h"
+#else
 #include "app/sample_promo_server.h"
+#endif
 #include "engine/backends/sdl_gles/window.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -43,6 +48,14 @@ void ReportFirstFrame(engine::Window* window) {
   std::printf("first_frame_ns %lld\n", static_cast<long long>(ns.count()));
   std::fflush(stdout);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's own server serves the bundled sample beside the game.
+struct SamplePromoServer {
+  bool Start(const char*) { return true; }
+  std::string CatalogueUrl() const { return engine::web::PageOrigin() + "/promo/catalogue.json"; }
+};
+#endif
 
 // The catalogue the services use: the one asked for, none, or the bundled sample served locally.
 void SetUpPromotion(const std::string& promoUrl, SamplePromoServer& sample) {
@@ -146,6 +159,10 @@ int RunGame(const AppOptions& options) {
   windowOptions.width = options.windowWidth;
   windowOptions.height = options.windowHeight;
   windowOptions.capFrames = !options.uncapped;
+#ifdef __EMSCRIPTEN__
+  windowOptions.capFrames = false;  // the browser calls each frame at the display's rate
+  windowOptions.vsync = false;
+#endif
   std::string windowError;
   if (!InstallEngine(rt, !options.headless, std::move(input), setup, windowOptions, &windowError)) {
     // The window has already said why on the log.
@@ -167,18 +184,23 @@ int RunGame(const AppOptions& options) {
   engine::Window* window = setup.window.get();
   long frame = 0;
   auto last = Clock::now();
-  while (!options.frames || frame < *options.frames) {
-    if (bot && bot->Finished()) break;
+  int status = 0;
+  // One frame; false once the game should end.
+  auto step = [&]() -> bool {
+    if (options.frames && frame >= *options.frames) return false;
+    if (bot && bot->Finished()) return false;
     float dt = options.dt.value_or(1.0f / 60.0f);
     if (window) {
       window->PumpEvents();
-      if (window->QuitRequested()) break;
+      if (window->QuitRequested()) return false;
       auto now = Clock::now();
       if (window->IsMinimized()) {
         // Like a phone app in the background: no time passes and nothing is simulated.
+#ifndef __EMSCRIPTEN__
         engine::Window::Wait(50);
+#endif
         last = now;
-        continue;
+        return true;
       }
       if (!options.dt)
         dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
@@ -187,15 +209,25 @@ int RunGame(const AppOptions& options) {
     }
     rt.Frame(dt);
     ++frame;
-    if (rt.QuitRequested()) break;
+    if (rt.QuitRequested()) return false;
     if (window) {
       if (!options.screenshotPath.empty() && options.frames && frame == *options.frames &&
-          !window->SaveScreenshot(options.screenshotPath))
-        return 1;
+          !window->SaveScreenshot(options.screenshotPath)) {
+        status = 1;
+        return false;
+      }
       window->SwapBuffers();
     }
     if (options.reportFirstFrame && frame == 1) ReportFirstFrame(window);
+    return true;
+  };
+#ifdef __EMSCRIPTEN__
+  engine::web::RunMainLoop(step);
+#else
+  while (step()) {
   }
+#endif
+  if (status) return status;
   if (bot) std::printf("%s\n", bot->Summary().c_str());
   sdk::InstallAnalytics(nullptr);  // stops the uploader; what it did not send stays queued
   if (!engine::Trace::Close()) {

@@ -2,8 +2,8 @@
 # Installs what is missing, builds, runs the whole test suite, then runs it once more under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the tests labelled `threads` under
 # ThreadSanitizer (skip both with PLANKRUN_NO_SANITIZE=1), then the fuzz targets for a bounded
-# run each (skip with PLANKRUN_NO_FUZZ=1), and last the arm64 build under qemu (skip with
-# PLANKRUN_NO_ARM64=1). Each later pass is one block below, skipped by its own variable.
+# run each (skip with PLANKRUN_NO_FUZZ=1), then the web build in headless Chromium (skip with
+# PLANKRUN_NO_WEB=1), and last the arm64 build under qemu (skip with PLANKRUN_NO_ARM64=1). Each later pass is one block below, skipped by its own variable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,6 +33,10 @@ fi
 # libFuzzer targets, a few seconds each (skip with PLANKRUN_NO_FUZZ=1).
 if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then
   bash scripts/fuzz.sh
+fi
+# The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1).
+if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
+  bash scripts/test-web.sh
 fi
 # Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1).
 # A new pass goes above this one.

@@ -160,7 +160,7 @@ Routine RippleRun(bool isIn, ObjectList objList, int sId, Ease easeType, bool sc
   if (!objList[sId]) co_return fx::ReportMissing("RippleScaleAnimate");
   TweenFX::ScaleTo(*objList[sId], b * sScale, b * eScale, kRippleCentreTime, easeType,
                    ReportsIndex(onAnimComplete, sId));
-  co_await engine::Seconds(kRippleRingGap);
+  co_await engine::Seconds{kRippleRingGap};
   for (int i = 1; i < n; ++i) {
     bool any = false;
     for (const int index : {sId - i, sId + i}) {
@@ -173,7 +173,7 @@ Routine RippleRun(bool isIn, ObjectList objList, int sId, Ease easeType, bool sc
                        ReportsIndex(onAnimComplete, index));
     }
     if (!any) co_return;
-    co_await engine::Seconds(kRippleRingGap);
+    co_await engine::Seconds{kRippleRingGap};
   }
 }
 

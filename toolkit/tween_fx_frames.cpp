@@ -233,7 +233,7 @@ Routine StackRun(Ref<TweenFX> fx, ObjectList objList, std::vector<Vec3> defPosLi
     const Vec3 from = obj->GetTransform().LocalPosition();
     fx->StartRoutine(StackMove(state, *obj, Vec2(from), Vec2(targets[i]), arrived));
     if (i == eId) break;
-    co_await engine::Seconds(kStackGap);
+    co_await engine::Seconds{kStackGap};
   }
   while (state->waitForAnimOver) co_await engine::NextFrame();
 }

@@ -54,7 +54,7 @@ class SceneObject : public Lifetime {
     for (auto& c : components_) {
       if constexpr (std::is_final_v<T>) {
         // Nothing derives from a final class: its exact type answers without a cast.
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        if (IsExactly<T>(*c)) return static_cast<T*>(c.get());
       } else if (auto* t = dynamic_cast<T*>(c.get())) {
         return t;
       }
@@ -90,6 +90,11 @@ class SceneObject : public Lifetime {
   int SendMessage(std::string_view method, const MessageArg& arg = {});
 
  private:
+  // Dependent on C, so the type is complete when it is asked; clang checks typeid eagerly.
+  template <class T, class C>
+  static bool IsExactly(const C& c) {
+    return typeid(c) == typeid(T);
+  }
   friend class Runtime;
   friend class Transform;
   SceneObject(Runtime& runtime, std::unique_ptr<Transform> transform);

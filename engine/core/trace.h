@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace engine {
@@ -13,8 +14,28 @@ namespace engine {
 /// One field of an event. Events are raised on every frame that scores or lands, so a field costs
 /// nothing until a trace is actually written.
 struct TraceField {
+  using Value = std::variant<std::int64_t, std::uint64_t, double, bool, std::string_view>;
+
+  // Integers widen to 64 bits first: on a 32-bit target (the browser's) std::size_t is neither.
+  template <class V>
+  TraceField(std::string_view k, V&& v) : key(k), value(Widen(std::forward<V>(v))) {}
+
   std::string_view key;
-  std::variant<std::int64_t, std::uint64_t, double, bool, std::string_view> value;
+  Value value;
+
+ private:
+  template <class V>
+  static Value Widen(V&& v) {
+    using T = std::remove_cvref_t<V>;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      if constexpr (std::is_signed_v<T>)
+        return static_cast<std::int64_t>(v);
+      else
+        return static_cast<std::uint64_t>(v);
+    } else {
+      return Value(std::forward<V>(v));
+    }
+  }
 };
 
 class Trace {

@@ -1,6 +1,8 @@
 #include "engine/net/http_request.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include "engine/core/runtime.h"
 #include "engine/net/http_client.h"
@@ -12,6 +14,12 @@ namespace {
 const std::string kEmptyText;
 const std::vector<std::uint8_t> kEmptyBody;
 
+#ifdef __EMSCRIPTEN__
+}  // namespace
+// In a browser the page's own address parser checks it (engine/backends/web/fetch_worker.cpp).
+bool CheckUrl(const std::string& url, std::string& error);
+namespace {
+#else
 // Only http and https leave the device; the scheme is checked here so a refused address never
 // reaches the worker (redirects are held to the same rule by curl).
 bool CheckUrl(const std::string& url, std::string& error) {
@@ -35,6 +43,7 @@ bool CheckUrl(const std::string& url, std::string& error) {
   curl_url_cleanup(parsed);
   return ok;
 }
+#endif
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "engine/platform/open_url.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -39,6 +41,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+}  // namespace
+// In a browser the page opens it (engine/backends/web/page_links.cpp).
+bool OpenUrlInPage(std::string_view url);
+namespace {
+#else
 // The child is waited for on a thread of its own so it never lingers as a zombie.
 void ReapLater(pid_t pid) {
   std::thread([pid] {
@@ -47,6 +55,7 @@ void ReapLater(pid_t pid) {
     }
   }).detach();
 }
+#endif
 
 }  // namespace
 
@@ -104,6 +113,9 @@ bool OpenUrl(std::string_view url) {
     Log::Info("OpenUrl (headless): " + std::string(url));
     return TraceOutcome(url, true, true);
   }
+#ifdef __EMSCRIPTEN__
+  return TraceOutcome(url, true, OpenUrlInPage(url));
+#else
   std::string program;
   {
     std::lock_guard lock(s.mutex);
@@ -119,6 +131,7 @@ bool OpenUrl(std::string_view url) {
   }
   ReapLater(pid);
   return TraceOutcome(url, true, true);
+#endif
 }
 
 void SetOpenUrlHeadless(bool headless) {

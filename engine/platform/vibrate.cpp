@@ -5,8 +5,16 @@
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+// The page's vibration, where the browser has one (engine/backends/web/page_links.cpp).
+bool VibrateInPage();
+#endif
+
 void Vibrate() {
   Trace::Event("vibrate");
+#ifdef __EMSCRIPTEN__
+  if (VibrateInPage()) return;
+#endif
   // Said once per process: a run vibrates on every apple.
   static bool told = false;
   if (told) return;

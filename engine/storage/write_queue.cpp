@@ -206,6 +206,11 @@ std::unique_ptr<WriteQueue> WriteQueue::Open(const std::filesystem::path& databa
                   fd);
   std::vector<char> bytes;
   if (!ReadAll(fd, bytes, size)) return refuse(std::strerror(errno), fd);
+#ifdef __EMSCRIPTEN__
+  // A browser's in-memory file system cannot map an empty file: it gets its first blocks first.
+  if (size == 0 && ftruncate(fd, static_cast<off_t>(kGrowBytes)) != 0)
+    return refuse(std::strerror(errno), fd);
+#endif
   void* map = mmap(nullptr, kMapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (map == MAP_FAILED) return refuse(std::strerror(errno), fd);
 

@@ -10,7 +10,7 @@ namespace engine {
 
 std::uint64_t Image::VisualKey() const {
   std::uint64_t key = Graphic::VisualKey();
-  key = MixKey(key, reinterpret_cast<std::uintptr_t>(sprite.get()));
+  key = MixKey(key, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(sprite.get())));
   if (sprite) {
     const PixelRect r = sprite->Rect();
     key = MixKey(key, Vec4(r.x, r.y, r.width, r.height));

@@ -142,7 +142,7 @@ void DurableAnalytics::NewProgressionEvent(ProgressionStatus status, std::string
 void DurableAnalytics::NewDesignEvent(std::string_view eventId, float value,
                                       const CustomFields& fields) {
   nlohmann::ordered_json custom = nlohmann::ordered_json::object();
-  for (const auto& [key, v] : fields) std::visit([&](auto x) { custom[key] = x; }, v);
+  for (const auto& [key, v] : fields) std::visit([&, &k = key](auto x) { custom[k] = x; }, v);
   Record(kDesignKind, {{"id", eventId}, {"value", value}, {"fields", std::move(custom)}});
 }
 
