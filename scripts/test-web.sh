@@ -12,10 +12,12 @@ if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "ok installed";
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends chromium >/dev/null
 fi
-command -v npm >/dev/null || {
-  echo "test-web: npm is needed for puppeteer-core (apt-get install npm)" >&2
-  exit 1
-}
+if ! command -v npm >/dev/null; then
+  echo "test-web: installing npm (for puppeteer-core)"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null ||
+    { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null; }
+fi
 bash scripts/build-web.sh
 # The versions the lockfile names, and nothing of Chrome's own: Debian's chromium is driven.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
