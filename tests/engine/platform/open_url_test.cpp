@@ -109,7 +109,10 @@ TEST_F(OpenUrlTest, TheTraceSaysWhetherTheLinkWasOpened) {
       {longest, true, true, true},
       {longest + "a", true, false, false},
       {"https://x.test/" + std::string(600'000, 'a'), true, false, false},
+#ifndef PLANKRUN_TEST_EMULATOR
+      // qemu-user runs posix_spawn's vfork as a fork: a failed exec never reaches the parent.
       {"https://x.test/", false, true, false},
+#endif
   };
   std::vector<nlohmann::json> lines;
   engine::Trace::SetListener(&KeepTrace, &lines);
