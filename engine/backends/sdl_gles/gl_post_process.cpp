@@ -8,18 +8,18 @@
 
 namespace engine {
 namespace {
-constexpr int kBloomDownscale = 4;
+// Bloom is wide and soft, so an eighth of the size loses nothing one sees and costs little.
+constexpr int kBloomDownscale = 8;
 constexpr GLsizei kFullScreenVertices = 3;
 }  // namespace
 
 GlPostProcess::~GlPostProcess() {
-  GLuint fbos[] = {sceneFbo_, bloomFbo_[0], bloomFbo_[1]};
-  GLuint textures[] = {sceneColour_, bloomColour_[0], bloomColour_[1]};
-  glDeleteFramebuffers(3, fbos);
-  glDeleteTextures(3, textures);
+  GLuint fbos[] = {sceneFbo_, bloomFbo_};
+  GLuint textures[] = {sceneColour_, bloomColour_};
+  glDeleteFramebuffers(2, fbos);
+  glDeleteTextures(2, textures);
   glDeleteRenderbuffers(1, &sceneDepth_);
   glDeleteProgram(bright_);
-  glDeleteProgram(blur_);
   glDeleteProgram(composite_);
 }
 
@@ -27,17 +27,14 @@ bool GlPostProcess::Init(std::string& error) {
   using namespace gl_shaders;
   bright_ = gl::NewProgram(kFullScreenVertex, kBrightFragment, error);
   if (!bright_) return false;
-  blur_ = gl::NewProgram(kFullScreenVertex, kBlurFragment, error);
-  if (!blur_) return false;
   composite_ = gl::NewProgram(kFullScreenVertex, kCompositeFragment, error);
   if (!composite_) return false;
   brightSource_ = glGetUniformLocation(bright_, "uSource");
   brightTexel_ = glGetUniformLocation(bright_, "uTexel");
   brightThreshold_ = glGetUniformLocation(bright_, "uThreshold");
-  blurSource_ = glGetUniformLocation(blur_, "uSource");
-  blurStep_ = glGetUniformLocation(blur_, "uStep");
   compScene_ = glGetUniformLocation(composite_, "uScene");
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
+  compBloomTexel_ = glGetUniformLocation(composite_, "uBloomTexel");
   compBloomIntensity_ = glGetUniformLocation(composite_, "uBloomIntensity");
   compExposure_ = glGetUniformLocation(composite_, "uExposure");
   compContrast_ = glGetUniformLocation(composite_, "uContrast");
@@ -48,10 +45,8 @@ bool GlPostProcess::Init(std::string& error) {
   sceneFbo_ = gl::NewFramebuffer();
   sceneColour_ = gl::NewRenderTexture();
   sceneDepth_ = gl::NewRenderbuffer();
-  for (int i = 0; i < 2; ++i) {
-    bloomFbo_[i] = gl::NewFramebuffer();
-    bloomColour_[i] = gl::NewRenderTexture();
-  }
+  bloomFbo_ = gl::NewFramebuffer();
+  bloomColour_ = gl::NewRenderTexture();
   return true;
 }
 
@@ -67,13 +62,11 @@ void GlPostProcess::Resize(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-  for (int i = 0; i < 2; ++i) {
-    glBindTexture(GL_TEXTURE_2D, bloomColour_[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bloomWidth_, bloomHeight_, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, bloomColour_[i], 0);
-  }
+  glBindTexture(GL_TEXTURE_2D, bloomColour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bloomWidth_, bloomHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, bloomColour_, 0);
 }
 
 void GlPostProcess::BeginScene(int width, int height) {
@@ -90,10 +83,13 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glBindVertexArray(emptyVao);
   glActiveTexture(GL_TEXTURE0);
 
+  // Two passes in all: the bright part of the scene shrunk into the small target, then the
+  // composite that blurs it while copying the scene to the screen. Each render-target switch
+  // costs the driver a flush, so there are no separate blur passes.
   const bool bloom = profile.bloom.enabled && profile.bloom.intensity > 0.0f;
   if (bloom) {
     glViewport(0, 0, bloomWidth_, bloomHeight_);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_);
     glUseProgram(bright_);
     glBindTexture(GL_TEXTURE_2D, sceneColour_);
     glUniform1i(brightSource_, 0);
@@ -102,17 +98,6 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
     glUniform1f(brightThreshold_, std::clamp(profile.bloom.threshold, 0.0f, 1.0f));
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
     ++draws;
-    glUseProgram(blur_);
-    glUniform1i(blurSource_, 0);
-    const float stepX = 1.0f / static_cast<float>(bloomWidth_);
-    const float stepY = 1.0f / static_cast<float>(bloomHeight_);
-    for (int pass = 0; pass < 2; ++pass) {  // horizontal into 1, vertical back into 0
-      glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[1 - pass]);
-      glBindTexture(GL_TEXTURE_2D, bloomColour_[pass]);
-      glUniform2f(blurStep_, pass == 0 ? stepX : 0.0f, pass == 0 ? 0.0f : stepY);
-      glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
-      ++draws;
-    }
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -120,10 +105,12 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUseProgram(composite_);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, bloom ? bloomColour_[0] : sceneColour_);
+  glBindTexture(GL_TEXTURE_2D, bloom ? bloomColour_ : sceneColour_);
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(compScene_, 0);
   glUniform1i(compBloom_, 1);
+  glUniform2f(compBloomTexel_, 1.0f / static_cast<float>(bloomWidth_),
+              1.0f / static_cast<float>(bloomHeight_));
   glUniform1f(compBloomIntensity_, bloom ? profile.bloom.intensity : 0.0f);
   const ColourGradingSettings& g = profile.colourGrading;
   glUniform1f(compExposure_, g.enabled ? std::exp2(g.exposure) : 1.0f);

@@ -135,44 +135,35 @@ void main() {
 }
 )";
 
-// Keeps what is brighter than the threshold, at a quarter of the size (four taps).
+// Keeps what is brighter than the threshold, at an eighth of the size: sixteen bilinear taps,
+// each the mean of four texels, so every scene texel of the 8x8 block counts once.
 inline constexpr const char* kBrightFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uSource;
-uniform vec2 uTexel;
+uniform vec2 uTexel;  // one scene texel
 uniform float uThreshold;
 out vec4 fragColour;
 void main() {
-  vec3 c = 0.25 * (texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb +
-                   texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb +
-                   texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb +
-                   texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb);
+  vec3 c = vec3(0.0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      c += texture(uSource, vUv + uTexel * vec2(float(x * 2 - 3), float(y * 2 - 3))).rgb;
+  c *= 0.0625;
   float brightest = max(max(c.r, c.g), c.b);
   float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
   fragColour = vec4(c * keep, 1.0);
 }
 )";
 
-inline constexpr const char* kBlurFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uStep;  // one texel along the blur direction
-out vec4 fragColour;
-void main() {
-  vec3 c = texture(uSource, vUv).rgb * 0.227027;
-  c += (texture(uSource, vUv + uStep * 1.384615).rgb + texture(uSource, vUv - uStep * 1.384615).rgb) * 0.316216;
-  c += (texture(uSource, vUv + uStep * 3.230769).rgb + texture(uSource, vUv - uStep * 3.230769).rgb) * 0.070270;
-  fragColour = vec4(c, 1.0);
-}
-)";
-
+// The final copy to the screen: the scene texel as it is, bloom blurred on the way in (four
+// bilinear taps of the small target, a tent about four of its texels wide), then grading.
 inline constexpr const char* kCompositeFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
+uniform vec2 uBloomTexel;
 uniform float uBloomIntensity;
 uniform float uExposure;  // multiplier
 uniform float uContrast;
@@ -181,7 +172,14 @@ uniform vec3 uTint;
 uniform float uVignette;
 out vec4 fragColour;
 void main() {
-  vec3 c = texture(uScene, vUv).rgb + texture(uBloom, vUv).rgb * uBloomIntensity;
+  vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+  if (uBloomIntensity > 0.0) {
+    vec3 b = texture(uBloom, vUv + uBloomTexel * vec2(-1.0, -1.0)).rgb +
+             texture(uBloom, vUv + uBloomTexel * vec2(1.0, -1.0)).rgb +
+             texture(uBloom, vUv + uBloomTexel * vec2(-1.0, 1.0)).rgb +
+             texture(uBloom, vUv + uBloomTexel * vec2(1.0, 1.0)).rgb;
+    c += b * (0.25 * uBloomIntensity);
+  }
   c *= uExposure * uTint;
   c = (c - 0.5) * uContrast + 0.5;
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
