@@ -40,8 +40,12 @@ void AutoplayBot::PollInput() {
   const std::int64_t frame = rt_.GetTime().frameCount;
   const engine::Vec2 finger = finger_;
 
-  // Each arrival hands the runner a new plank; the first is the starting pillar's own.
-  if (engine::SceneObject* active = level->activePlank.Get(); active && active != plankHeld_) {
+  // Each arrival hands the runner a new plank; the first is the starting pillar's own. Once the
+  // run is over the ended level's plank is not counted: the next run's first plank may take its
+  // place in memory, and counting the old one then would depend on the allocator.
+  const bool runOver = level->RunEnded() && gameOverAt_ >= 0;
+  if (engine::SceneObject* active = level->activePlank.Get();
+      active && active != plankHeld_ && !runOver) {
     plankHeld_ = active;
     ++arrivals_;
   }
