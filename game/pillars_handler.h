@@ -4,7 +4,7 @@
 
 namespace plankrun {
 
-class PillarsHandler : public engine::Component {
+class PillarsHandler final : public engine::Component {
  public:
   static constexpr const char* kCleanUpTag = "ObjectDestroyer";
   int pillarId = -1;
