@@ -14,7 +14,7 @@ class RichTextLabel;
 
 namespace plankrun {
 
-class LevelHandler : public engine::Component {
+class LevelHandler final : public engine::Component {
  public:
   static constexpr int kPillarsBuiltAtStart = 5;
   static constexpr int kMinGap = 10;  // centre to centre, both included

@@ -5,7 +5,7 @@
 
 namespace plankrun {
 
-class PillarsHandler : public engine::Component {
+class PillarsHandler final : public engine::Component {
  public:
   int pillarId = -1;
   void OnTriggerEnter(engine::Collider& other) override;

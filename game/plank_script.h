@@ -12,7 +12,7 @@ class Collider;
 
 namespace plankrun {
 
-class PlankScript : public engine::Component {
+class PlankScript final : public engine::Component {
  public:
   static constexpr float kGameOverCheckDelay = 0.8f;
   static constexpr float kRestTolerance = 1.0f;  // degrees short of the hinge stop

@@ -16,8 +16,8 @@ PLAY_EVENTS = {
     "plank_at_rest": (),
     "apples": ("apples",),
     "game_over": ("score",),
-    # Not its pillar count: the bot counts arrivals by the plank's address, which a retried level
-    # may reuse, so that count changes from run to run of one build.
+    # Not its pillar count: the recorded runs are from before the bot stopped counting an ended
+    # level's plank, when that count changed from run to run of one build.
     "run_end": ("score", "apples"),
     "pillar_built": ("id", "z"),
 }

@@ -17,7 +17,7 @@ namespace engine {
 
 class AnimatorSystem;
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   float speed = 1;
 

@@ -18,7 +18,7 @@ class UiSystem;
 
 enum class CanvasMatch { Width, Height };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   static constexpr float kReferenceWidth = 1080;
   static constexpr float kReferenceHeight = 1920;

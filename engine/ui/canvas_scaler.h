@@ -14,7 +14,7 @@ namespace engine {
 
 enum class ScaleMode { MatchWidthOrHeight, Expand, Shrink };
 
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
  public:
   Vec2 referenceResolution{1080.0f, 1920.0f};
   ScaleMode mode = ScaleMode::Expand;

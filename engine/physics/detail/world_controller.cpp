@@ -1,6 +1,7 @@
 // Character controller moves: capsule sweeps with collide-and-slide, at once.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -91,6 +92,7 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
     std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
     sp.object->setCollisionShape(rebuilt.get());
     sp.btShape = std::move(rebuilt);
+    sp.revision = NextRevision();
     world_->getPairCache()->cleanProxyFromPairs(sp.object->getBroadphaseHandle(),
                                                 dispatcher_.get());
     SyncOwnPose(sp, true);
@@ -110,6 +112,41 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   const float width = 2.0f * sp.shape.size.x * std::min(sp.builtScale.x, sp.builtScale.z);
   sp.movedSinceStep += glm::length(motion);
   const bool withTriggers = sp.movedSinceStep >= width;
+
+  // Every sweep of this move stays within the motion's length of where it starts, so the objects
+  // there decide it: the same start and motion among the same objects make the same move again.
+  MoveMemo& memo = sp.lastMove;
+  const btVector3 reach(remaining.length(), remaining.length(), remaining.length());
+  const btBroadphaseProxy* handle = sp.object->getBroadphaseHandle();
+  nearby_.clear();
+  GatherNearby(handle->m_aabbMin - reach, handle->m_aabbMax + reach, nearby_);
+  if (memo.valid && std::memcmp(&memo.motion, &motion, sizeof motion) == 0 &&
+      std::memcmp(&memo.skin, &skin, sizeof skin) == 0 && memo.withTriggers == withTriggers &&
+      memo.revision == sp.revision && memo.layer == sp.layer &&
+      memo.layersRevision == layersRevision_ &&
+      std::memcmp(memo.start.m_floats, start.m_floats, 3 * sizeof(btScalar)) == 0 &&
+      SameNearby(memo.seen, nearby_)) {
+    for (ShapeProxy* trigger : memo.triggers) {
+      const std::pair<ShapeProxy*, ShapeProxy*> pair{&sp, trigger};
+      if (std::find(swept_.begin(), swept_.end(), pair) == swept_.end()) swept_.push_back(pair);
+    }
+    pos = memo.end;
+    flags = memo.flags;
+    const Vec3 delta = ToVec3(pos - start);
+    if (delta != Vec3(0.0f)) t.SetPosition(t.Position() + delta);
+    SyncOwnPose(sp, true);
+    return flags;
+  }
+  memo.valid = false;
+  memo.start = start;
+  memo.revision = sp.revision;
+  memo.layer = sp.layer;
+  memo.motion = motion;
+  memo.skin = skin;
+  memo.withTriggers = withTriggers;
+  memo.layersRevision = layersRevision_;
+  memo.triggers.clear();
+  std::swap(memo.seen, nearby_);
   for (int i = 0; i < kMaxSlides; ++i) {
     const btScalar length = remaining.length();
     if (length < kMinMove) break;
@@ -121,8 +158,9 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
     for (int k = 0; k < sweep.triggerCount; ++k) {
       const SweptTrigger& hit = sweep.triggers[static_cast<std::size_t>(k)];
       const std::pair<ShapeProxy*, ShapeProxy*> pair{&sp, hit.trigger};
-      if (hit.fraction <= reached && std::find(swept_.begin(), swept_.end(), pair) == swept_.end())
-        swept_.push_back(pair);
+      if (hit.fraction > reached) continue;
+      memo.triggers.push_back(hit.trigger);
+      if (std::find(swept_.begin(), swept_.end(), pair) == swept_.end()) swept_.push_back(pair);
     }
     if (!sweep.hasHit()) {
       pos += remaining;
@@ -135,6 +173,9 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
     remaining -= sweep.normal * remaining.dot(sweep.normal);
   }
 
+  memo.valid = true;
+  memo.end = pos;
+  memo.flags = flags;
   const Vec3 delta = ToVec3(pos - start);
   if (delta != Vec3(0.0f)) t.SetPosition(t.Position() + delta);
   SyncOwnPose(sp, true);

@@ -255,6 +255,7 @@ void WorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
     layerMasks_[b] |= LayerBit(a);
   }
   layersDirty_ = true;
+  ++layersRevision_;
 }
 
 void WorldImpl::RefreshObject(btCollisionObject* object) {
@@ -286,6 +287,7 @@ void WorldImpl::AddCollider(Collider& collider) {
   ReadShape(sp, sp.shape);
   sp.builtScale = ShapeScale(collider.GetTransform().WorldScale());
   sp.btShape = BuildShape(sp.shape, sp.builtScale);
+  sp.revision = NextRevision();
   collider.proxy_ = &sp;
   shapes_.push_back(std::move(owned));
   collider.GetTransform().AddWatcher(sp);
@@ -373,6 +375,7 @@ void WorldImpl::CreateOwnObject(ShapeProxy& sp) {
   object->setCollisionFlags(flags);
   object->forceActivationState(sp.Moving() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   sp.object = std::move(object);
+  sp.revision = NextRevision();
   SyncOwnPose(sp, true);
   world_->addCollisionObject(sp.object.get(), btBroadphaseProxy::AllFilter,
                              btBroadphaseProxy::AllFilter);

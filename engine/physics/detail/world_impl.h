@@ -38,6 +38,48 @@ enum class OwnerKind : int { Shape = 1, Body = 2 };
 struct BodyProxy;
 class WorldImpl;
 
+// One collision object as a query near it saw it. A query that meets the same objects in the same
+// order, poses, bounds and settings gets the same answer, so it can reuse the last one.
+struct Nearby {
+  const btCollisionObject* object = nullptr;
+  const btCollisionShape* shape = nullptr;
+  unsigned revision = 0;  // of its collider or body: a rebuilt shape is a different one
+  int layer = 0;
+  bool trigger = false;
+  bool solid = false;
+  btTransform pose;
+  btVector3 aabbMin, aabbMax;
+};
+bool SameNearby(const std::vector<Nearby>& a, const std::vector<Nearby>& b);
+
+// A character controller's last Move and what it met, to repeat it while nothing there changed
+// (a runner standing still sweeps into the same floor every frame).
+struct MoveMemo {
+  bool valid = false;
+  btVector3 start;
+  Vec3 motion{0.0f};
+  unsigned revision = 0;  // the controller's own
+  int layer = 0;
+  float skin = 0;
+  bool withTriggers = false;
+  unsigned layersRevision = 0;
+  std::vector<Nearby> seen;
+  btVector3 end;
+  CollisionFlags flags = CollisionFlags::None;
+  std::vector<ShapeProxy*> triggers;  // crossed on the way, before anything stopped it
+};
+
+// The last sphere check and what it met.
+struct SphereMemo {
+  bool valid = false;
+  Vec3 centre{0.0f};
+  float radius = 0;
+  LayerMask mask = 0;
+  QueryTriggers triggers = QueryTriggers::Ignore;
+  std::vector<Nearby> seen;
+  bool hit = false;
+};
+
 // One registered collider (a character controller included). It watches its transform, and it
 // and its collider's settings put it on the world's list of colliders to read at the next step.
 struct ShapeProxy final : TransformWatcher {
@@ -65,6 +107,8 @@ struct ShapeProxy final : TransformWatcher {
   ColliderShape lastRead, lastClean;
   bool badPoseReported = false;
   float movedSinceStep = 0;  // a controller's travel since the last physics step
+  unsigned revision = 0;     // new on every change to its object, shape, layer or trigger flag
+  MoveMemo lastMove;         // a controller's
 
   bool InCompound() const { return body && !trigger; }
   bool Moving() const { return body || controller; }
@@ -87,7 +131,7 @@ struct BodyProxy {
   bool inWorld = false;
   bool dirty = true;  // compound or mass properties to rebuild before the next step
   unsigned seenVersion = 0;
-  unsigned revision = 0;  // bumped on every rebuild, so joints re-anchor
+  unsigned revision = 0;  // new on every rebuild, so joints re-anchor and queries look again
   // Gathered by AddForce; applied with the mass of the step that applies them.
   Vec3 pendingForce{0.0f};
   Vec3 pendingAcceleration{0.0f};
@@ -204,6 +248,11 @@ class WorldImpl {
   static BodyProxy* BodyOf(const btCollisionObject* object);
   // Whether the world's pair filter lets these two objects meet.
   bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+  // Adds the objects whose broadphase bounds touch the box, in the broadphase's order.
+  void GatherNearby(const btVector3& aabbMin, const btVector3& aabbMax,
+                    std::vector<Nearby>& out) const;
+  // A value never handed out before, for revisions.
+  unsigned NextRevision() { return ++revisions_; }
 
  private:
   // membership
@@ -250,6 +299,10 @@ class WorldImpl {
   std::uint32_t nextId_ = 1;
   std::array<LayerMask, 32> layerMasks_;
   bool layersDirty_ = false;
+  unsigned layersRevision_ = 0;
+  unsigned revisions_ = 0;
+  mutable SphereMemo lastSphere_;
+  mutable std::vector<Nearby> nearby_;  // scratch for the query being answered
   float lastStep_ = 0.02f;
 
   std::vector<ShapeProxy*> rebuildTriggers_;  // RebuildBody's scratch

@@ -1,6 +1,7 @@
 // Sphere overlaps and ray casts against the world.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -69,23 +70,101 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
 };
 
+struct NearbyGather final : btBroadphaseAabbCallback {
+  explicit NearbyGather(std::vector<Nearby>& out) : out(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    Nearby n;
+    n.object = object;
+    n.shape = object->getCollisionShape();
+    if (const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1)) {
+      n.revision = sp->revision;
+      n.layer = sp->layer;
+      n.trigger = sp->trigger;
+      n.solid = true;
+    } else if (const BodyProxy* bp = WorldImpl::BodyOf(object)) {
+      n.revision = bp->revision;
+      n.layer = bp->rb->Object().Layer();
+      n.solid = !bp->solids.empty();
+    }
+    n.pose = object->getWorldTransform();
+    n.aabbMin = proxy->m_aabbMin;
+    n.aabbMax = proxy->m_aabbMax;
+    out.push_back(n);
+    return true;
+  }
+  std::vector<Nearby>& out;
+};
+
+// Bit for bit: a query repeated on equal but differently signed zeros might not repeat exactly.
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+  for (int i = 0; i < 3; ++i)
+    if (!SameBits(a.getBasis()[i], b.getBasis()[i])) return false;
+  return SameBits(a.getOrigin(), b.getOrigin());
+}
+
 bool SphereValid(Vec3 centre, float radius, const char* what) {
   if (IsFinite(centre) && std::isfinite(radius) && radius > 0.0f) return true;
   Log::Error(std::string("Physics::") + what + ": needs a finite centre and a positive radius");
   return false;
 }
 
+// Slack around a query's bounds for the neighbourhood it reads: more objects only cost a compare.
+constexpr float kNearbySlack = 0.01f;
+
 }  // namespace
+
+bool SameNearby(const std::vector<Nearby>& a, const std::vector<Nearby>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const Nearby& x = a[i];
+    const Nearby& y = b[i];
+    if (x.object != y.object || x.shape != y.shape || x.revision != y.revision ||
+        x.layer != y.layer || x.trigger != y.trigger || x.solid != y.solid ||
+        !SamePose(x.pose, y.pose) || !SameBits(x.aabbMin, y.aabbMin) ||
+        !SameBits(x.aabbMax, y.aabbMax))
+      return false;
+  }
+  return true;
+}
+
+void WorldImpl::GatherNearby(const btVector3& aabbMin, const btVector3& aabbMax,
+                             std::vector<Nearby>& out) const {
+  NearbyGather gather(out);
+  const btVector3 slack(kNearbySlack, kNearbySlack, kNearbySlack);
+  broadphase_->aabbTest(aabbMin - slack, aabbMax + slack, gather);
+}
 
 bool WorldImpl::CheckSphere(Vec3 centre, float radius, LayerMask mask,
                             QueryTriggers triggers) const {
   if (!SphereValid(centre, radius, "CheckSphere")) return false;
+  // A runner's ground check asks the same of the same floor frame after frame.
+  const btVector3 at = ToBt(centre);
+  const btVector3 extent(radius, radius, radius);
+  nearby_.clear();
+  GatherNearby(at - extent, at + extent, nearby_);
+  SphereMemo& memo = lastSphere_;
+  if (memo.valid && std::memcmp(&memo.centre, &centre, sizeof centre) == 0 &&
+      std::memcmp(&memo.radius, &radius, sizeof radius) == 0 && memo.mask == mask &&
+      memo.triggers == triggers && SameNearby(memo.seen, nearby_))
+    return memo.hit;
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
   SphereContacts result(&probe, mask, triggers, nullptr);
   world_->contactTest(&probe, result);
+  memo.valid = true;
+  memo.centre = centre;
+  memo.radius = radius;
+  memo.mask = mask;
+  memo.triggers = triggers;
+  std::swap(memo.seen, nearby_);
+  memo.hit = result.hit;
   return result.hit;
 }
 

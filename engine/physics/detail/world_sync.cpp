@@ -119,12 +119,14 @@ void WorldImpl::SyncShape(ShapeProxy& sp) {
     sp.shape = shape;
     sp.builtScale = ShapeScale(c.GetTransform().WorldScale());
     sp.btShape = BuildShape(sp.shape, sp.builtScale);
+    sp.revision = NextRevision();
     AttachShape(sp);
     return;
   }
   const int layer = c.Object().Layer();
   if (layer != sp.layer) {
     sp.layer = layer;
+    sp.revision = NextRevision();
     RefreshObject(sp.InCompound() ? sp.body->rigid.get() : sp.object.get());
   }
   if (sp.InCompound()) {
@@ -148,6 +150,7 @@ void WorldImpl::SyncShape(ShapeProxy& sp) {
     std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
     sp.object->setCollisionShape(rebuilt.get());
     sp.btShape = std::move(rebuilt);
+    sp.revision = NextRevision();
     // Cached pair algorithms may hold the old shape's data.
     if (auto* handle = sp.object->getBroadphaseHandle())
       world_->getPairCache()->cleanProxyFromPairs(handle, dispatcher_.get());
@@ -325,7 +328,7 @@ void WorldImpl::RebuildBody(BodyProxy& bp) {
   bp.builtScale = scale;
   bp.seenVersion = t.Version();
   bp.dirty = false;
-  ++bp.revision;
+  bp.revision = NextRevision();
 
   const btTransform pose = ObjectFrame(t) * bp.principal;
   if (PoseFinite(pose)) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/character_controller.h"
+#include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace physics_test {
@@ -72,6 +75,78 @@ TEST_F(ControllerTest, PushedAgainstTheCeilingReportsAbove) {
   EXPECT_TRUE(HasFlag(cc.Move({0, 2, 0}), CollisionFlags::Above));
   EXPECT_NEAR(Feet(cc).y, 1.0f, 0.05f);
 }
+
+// A runner standing still repeats the same move and ground check frame after frame, and the world
+// answers them from the last time while nothing near them changed: each change to the floor under
+// it must show in the next answer.
+struct FloorChange {
+  const char* name;
+  std::function<void(engine::SceneObject& floor)> apply;
+  bool checkFindsIt = false;  // the ground check, a little way below the feet, after the change
+};
+
+class RepeatedQueryTest : public ControllerTest,
+                          public ::testing::WithParamInterface<FloorChange> {};
+
+TEST_P(RepeatedQueryTest, SeesTheFloorChange) {
+  engine::SceneObject& floor = Box("Floor", {0, -0.5f, 0}, {4, 1, 4});
+  auto& cc = Walker({0, 0, 0});
+  const Vec3 below(0, -0.05f, 0);
+  auto grounded = [&] {
+    return engine::Physics::CheckSphere({0, -0.2f, 0}, 0.15f, engine::LayerBit(0),
+                                        engine::QueryTriggers::Ignore);
+  };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(HasFlag(cc.Move(below), CollisionFlags::Below)) << "move " << i;
+    EXPECT_TRUE(grounded()) << "check " << i;
+  }
+  const Vec3 stood = Feet(cc);
+  GetParam().apply(floor);
+  Steps(1);
+  EXPECT_FALSE(HasFlag(cc.Move(below), CollisionFlags::Below));
+  EXPECT_LT(Feet(cc).y, stood.y - 0.04f);
+  cc.GetTransform().SetPosition(stood);
+  Steps(1);
+  EXPECT_EQ(grounded(), GetParam().checkFindsIt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RepeatedQueryTest,
+    ::testing::Values(
+        // Near enough that the queries still meet it.
+        FloorChange{"LoweredALittle",
+                    [](engine::SceneObject& f) {
+                      f.GetTransform().SetPosition({0, -0.6f, 0});
+                    },
+                    true},
+        FloorChange{"LoweredBelowTheCheck",
+                    [](engine::SceneObject& f) {
+                      f.GetTransform().SetPosition({0, -0.87f, 0});
+                    }},
+        FloorChange{"Moved",
+                    [](engine::SceneObject& f) {
+                      f.GetTransform().SetPosition({0, -0.5f, 9});
+                    }},
+        FloorChange{"Recentred",
+                    [](engine::SceneObject& f) {
+                      f.GetComponent<engine::BoxCollider>()->centre = Vec3(0, 0, 9);
+                    }},
+        FloorChange{"Shrunk",
+                    [](engine::SceneObject& f) {
+                      f.GetComponent<engine::BoxCollider>()->size = Vec3(4, 0.2f, 4);
+                      f.GetTransform().SetPosition({0, -0.5f, 0});
+                    }},
+        FloorChange{"Gone", [](engine::SceneObject& f) { f.SetActive(false); }},
+        FloorChange{"MadeATrigger",
+                    [](engine::SceneObject& f) {
+                      f.GetComponent<engine::BoxCollider>()->isTrigger = true;
+                    }},
+        FloorChange{"OnAnIgnoredLayer",
+                    [](engine::SceneObject& f) {
+                      f.SetLayer(3);
+                      engine::Physics::IgnoreLayerCollision(0, 3);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test
