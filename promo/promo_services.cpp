@@ -26,9 +26,9 @@ using engine::Vec4;
 
 constexpr int kPromoCanvasOrder = 40;  // above the level and menu screens
 constexpr Vec2 kBubbleSize{220, 220};
-// Anchored on the left, a little below the top: the parked place, (380, 860) from there, is the
-// top-left corner, clear of every screen's controls and of the game-over panel the bubble
-// floats away from.
+// Anchored on the left, a little below the top of a reference-sized area pinned to the top of the
+// screen: the parked place, (380, 860) from there, is the top-left corner at every window shape,
+// clear of every screen's controls and of the game-over panel the bubble floats away from.
 constexpr Vec2 kBubbleAnchor{0, 0.48f};
 constexpr Vec2 kBubbleStart{540, 1200 - 0.48f * 1920};  // 1200 reference pixels up, unparked
 constexpr Vec2 kEntrySize{880, 280};
@@ -63,8 +63,21 @@ engine::SpritePtr Badge(Vec4 rim, Vec4 fill, bool grid) {
       std::make_shared<engine::Texture>(kIconSide, kIconSide, std::move(px)));
 }
 
+// The canvas is the reference's width or height; a taller screen adds height below this area, so
+// a place in it keeps its distance from the top. The bubble floats by screen position, over it all.
+SceneObject& BubbleArea(engine::Runtime& rt, SceneObject& canvas) {
+  SceneObject& area = rt.CreateObject<RectTransform>("BubbleArea", &canvas.GetTransform());
+  auto* rect = area.GetTransformAs<RectTransform>();
+  rect->SetAnchors({0, 1}, {1, 1});
+  rect->SetPivot({0.5f, 1});
+  rect->SetSizeDelta({0, engine::Canvas::kReferenceHeight});
+  rect->SetAnchoredPosition({0, 0});
+  return area;
+}
+
 SceneObject& BuildBubble(engine::Runtime& rt, SceneObject& canvas) {
-  SceneObject& bubble = ui::Rect(rt, "MoreGame", canvas, kBubbleAnchor, kBubbleStart, kBubbleSize);
+  SceneObject& bubble =
+      ui::Rect(rt, "MoreGame", BubbleArea(rt, canvas), kBubbleAnchor, kBubbleStart, kBubbleSize);
   auto& visible = bubble.AddComponent<AdVisible>();
   SceneObject& tap = ui::Rect(rt, "OnClickAds", bubble, {0.5f, 0.5f}, {0, 0}, kBubbleSize);
   auto& picture = tap.AddComponent<engine::Image>();

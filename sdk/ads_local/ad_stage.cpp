@@ -1,5 +1,6 @@
 #include "sdk/ads_local/ad_stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,7 +31,9 @@ const Vec4 kPillarColour{0.93f, 0.86f, 0.72f, 1};
 const Vec4 kPlankColour{0.72f, 0.45f, 0.22f, 1};
 const Vec4 kCloseColour{0.0f, 0.0f, 0.0f, 0.55f};
 const Vec4 kTagColour{1.0f, 0.85f, 0.2f, 1};
-constexpr float kBannerHeight = 150;  // the creative's own layout height, in canvas units
+// The creative's own layout, in canvas units: everything on it fits in this rectangle.
+constexpr float kBannerWidth = 1080;
+constexpr float kBannerHeight = 150;
 
 SceneObject& Rect(engine::Runtime& rt, const char* name, SceneObject& parent, Vec2 anchorMin,
                   Vec2 anchorMax, Vec2 position, Vec2 size) {
@@ -96,7 +99,8 @@ void AdStage::BuildBanner() {
   engine::Runtime& rt = GetRuntime();
   SceneObject& canvas = CanvasUnder(rt, "AdBannerCanvas", Object(), kBannerSortOrder);
   bannerCanvas_ = &canvas;
-  SceneObject& banner = Rect(rt, "AdBanner", canvas, {0, 0}, {0, 0}, {0, 0}, {1080, kBannerHeight});
+  SceneObject& banner =
+      Rect(rt, "AdBanner", canvas, {0, 0}, {0, 0}, {0, 0}, {kBannerWidth, kBannerHeight});
   banner.GetTransformAs<engine::RectTransform>()->SetPivot({0, 0});
   banner.AddComponent<engine::Image>().color = kBannerColour;
   auto& button = banner.AddComponent<engine::Button>();
@@ -135,12 +139,12 @@ void AdStage::UpdateBanner() {
   drawnBox_ = box;
   drawnScale_ = scale;
   auto* rect = bannerCreative_->GetTransformAs<engine::RectTransform>();
-  // The creative is laid out kBannerHeight tall: it is scaled to the banner's height and widened
-  // to its width, so a short, wide landscape banner keeps its lines inside it.
+  // The creative's layout is scaled until it fits both the banner's width and its height, then
+  // stretched over the rest, so its text and icon stay inside a banner of any shape.
   const Vec2 size = Vec2(box.z, box.w) / scale;
-  const float fit = size.y / kBannerHeight;
+  const float fit = std::min(size.x / kBannerWidth, size.y / kBannerHeight);
   rect->SetLocalScale(engine::Vec3(fit, fit, 1));
-  rect->SetSizeDelta(Vec2(size.x / fit, kBannerHeight));
+  rect->SetSizeDelta(size / fit);
   rect->SetAnchoredPosition(Vec2(left, bottom) / scale);
 }
 

@@ -64,10 +64,12 @@ float LocalBannerView::GetWidthInPixels() const {
   return static_cast<float>(size_.width) * Density();
 }
 
+// A phone on its side (400 dp high or less) gets the 32 dp strip, every other phone 50 dp. Height
+// alone makes no tablet: today's tall phones are 800 dp high and still show a phone's banner.
 float LocalBannerView::GetHeightInPixels() const {
   if (!size_.IsSmartBanner()) return static_cast<float>(size_.height) * Density();
   const float screenDp = static_cast<float>(engine::Screen::Height()) / Density();
-  const float dp = screenDp <= 400 ? 32.0f : screenDp <= 720 ? 50.0f : 90.0f;
+  const float dp = screenDp <= 400 ? 32.0f : 50.0f;
   return dp * Density();
 }
 
