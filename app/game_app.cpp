@@ -11,6 +11,7 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/backends/web/main_loop.h"
 #include "engine/backends/web/page.h"
+#include "engine/backends/web/page_events.h"
 #else
 #include "app/sample_promo_server.h"
 #endif
@@ -209,7 +210,12 @@ int RunGame(const AppOptions& options) {
     }
     rt.Frame(dt);
     ++frame;
-    if (rt.QuitRequested()) return false;
+    if (rt.QuitRequested()) {
+#ifdef __EMSCRIPTEN__
+      engine::web::LeavePage();  // a page cannot close itself; the player goes back instead
+#endif
+      return false;
+    }
     if (window) {
       if (!options.screenshotPath.empty() && options.frames && frame == *options.frames &&
           !window->SaveScreenshot(options.screenshotPath)) {

@@ -1,5 +1,6 @@
 // Plays the web build in Debian's headless Chromium shaped like a phone, through touch:
-// boot, menu, a landed plank, a miss, Retry, and a reload that keeps the apples.
+// boot, menu, a landed plank, a miss, Retry, a reload that keeps the apples, the Back button
+// (the level to the menu, then off the page), and the tab hidden and shown.
 // node play_test.mjs URL SCREENSHOT_DIR; exits 1 with the reason on any failure, any console
 // error or any WebGL error. Prints the frame rate and main-thread time it saw while playing
 // (scripts/bench-web.sh measures them properly, with the bot on real time).
@@ -192,6 +193,9 @@ await sleep(2500);  // the page writes the data folder to IndexedDB within a sec
 await page.close();
 trace = [];
 page = await openPage();
+// The page the player came from, for Back on the main menu to return to.
+const before = 'data:text/html,<link rel="icon" href="data:,"><p>before the game</p>';
+await page.goto(before, { waitUntil: "load" });
 await page.goto(game, { waitUntil: "load" });
 await waitFor("the main menu after the reload", scene("MainMenu"), 60);
 await sleep(1200);
@@ -204,6 +208,46 @@ await holdFrames(page, 195, 600, holdFor);
 const later = await waitFor("the apple after the reload", since(mark, "apples"), 30);
 if (later.apples !== firstApples.apples + 1)
   fail(`apples after the reload: ${later.apples}, expected ${firstApples.apples + 1}`);
+
+// The browser's Back button is the phone's back: the level goes to the main menu, as its Menu
+// button does, and the page stays the game's.
+mark = trace.length;
+await page.evaluate(() => history.back());
+const back = await waitFor("back from the level", since(mark, "back"), 30);
+if (back.scene === "MainMenu") fail("back was taken on the main menu, not in the level");
+await waitFor("the main menu after Back", () =>
+  trace.slice(mark).find((e) => e.event === "scene_loaded" && e.name === "MainMenu"), 30);
+if (page.url() !== game) fail("Back left the game's page for " + page.url());
+
+// The tab hidden and shown is the app going to the background and coming back.
+async function setHidden(hidden) {
+  await page.evaluate((h) => {
+    const state = h ? "hidden" : "visible";
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => state });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+const appEvent = (kind) => () =>
+  trace.slice(mark).find((e) => e.event === "app_event" && e.kind === kind);
+mark = trace.length;
+await setHidden(true);
+await waitFor("the background when hidden", appEvent("will-enter-background"), 10);
+await sleep(300);
+if (appEvent("did-enter-foreground")()) fail("the game came to the foreground while hidden");
+await setHidden(false);
+await waitFor("the foreground when shown", appEvent("did-enter-foreground"), 10);
+const kinds = trace.slice(mark).filter((e) => e.event === "app_event").map((e) => e.kind);
+if (kinds.join() !== "will-enter-background,will-enter-foreground,did-enter-foreground")
+  fail("app events on hide and show: " + kinds.join());
+
+// Back on the main menu leaves the game, as a phone's leaves the app: the page goes back.
+await sleep(500);
+mark = trace.length;
+await page.evaluate(() => history.back());
+const menuBack = await waitFor("back on the main menu", since(mark, "back"), 30);
+if (menuBack.scene !== "MainMenu") fail("back on the main menu came from " + menuBack.scene);
+await waitFor("the page before the game", () => page.url().startsWith("data:text/html"), 30);
 if (problems.length) fail(problems.join("\n"));
 await browser.close();
 fs.rmSync(profile, { recursive: true, force: true });
