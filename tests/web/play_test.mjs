@@ -68,8 +68,12 @@ function events(name) {
   return trace.filter((e) => e.event === name);
 }
 
+// A software renderer on a loaded two-core machine draws a few frames a second, and the game's
+// time goes by frames: a wait gives up only far past what a quick machine needs.
+const kPatience = 10;
+
 async function waitFor(what, test, seconds) {
-  const until = Date.now() + seconds * 1000;
+  const until = Date.now() + seconds * kPatience * 1000;
   for (;;) {
     if (problems.length) fail(problems.join("\n"));
     const hit = test();
@@ -97,8 +101,8 @@ const kGrowthPerSecond = (0.12 * 2.0) / 0.02;
 const kHingeZ = 2.25;
 const game = url + `?trace&seed=1&dt=${kDt}`;
 
-async function holdFrames(page, x, y, frames) {
-  await page.touchscreen.touchStart(x, y);
+// Game time passes one fixed step per drawn frame, so waits for the game count frames.
+async function waitFrames(page, frames) {
   await page.evaluate(
     (n) =>
       new Promise((done) => {
@@ -108,6 +112,11 @@ async function holdFrames(page, x, y, frames) {
       }),
     frames,
   );
+}
+
+async function holdFrames(page, x, y, frames) {
+  await page.touchscreen.touchStart(x, y);
+  await waitFrames(page, frames);
   await page.touchscreen.touchEnd();
 }
 
@@ -121,7 +130,7 @@ const firstFrameMs = Date.now() - loadStart;
 
 const menu = await waitFor("the main menu", scene("MainMenu"), 10);
 if (menu.t - boot.t < 1.5 || menu.t - boot.t > 4) fail(`menu after ${menu.t - boot.t} s, not 2 s`);
-await sleep(1200);  // the fade in
+await waitFrames(page, 72);  // the fade in
 await page.screenshot({ path: path.join(shots, "web-menu.png") });
 
 // Above the promotion bubble and below the title: a tap there plays the selected level.
@@ -129,7 +138,7 @@ let mark = trace.length;
 await tap(page, 90, 300);
 const level = await waitFor("the level", since(mark, "scene_loaded"), 30);
 if (level.index !== 2) fail("the tap opened scene " + level.name);
-await sleep(1500);  // the fade and the runner settling
+await waitFrames(page, 90);  // the fade and the runner settling
 const built = trace.slice(mark).filter((e) => e.event === "pillar_built");
 const next = built.find((e) => e.id === 1);
 if (!next) fail("no pillar 1 in the level's trace: " + JSON.stringify(trace.slice(mark).map((e) => e.event + (e.id !== undefined ? e.id : ""))));
@@ -173,11 +182,11 @@ await page.screenshot({ path: path.join(shots, "web-level.png") });
 
 // A tap too short for any gap: the plank falls short and the run ends.
 mark = trace.length;
-await sleep(800);
+await waitFrames(page, 48);
 await tap(page, 195, 600, 40);
 const over = await waitFor("game over", since(mark, "game_over"), 30);
 if (over.score !== 1) fail("game over at score " + over.score);
-await sleep(2000);  // the panel's entrance
+await waitFrames(page, 120);  // the panel's entrance
 await page.screenshot({ path: path.join(shots, "web-game-over.png") });
 
 mark = trace.length;
@@ -198,11 +207,11 @@ const before = 'data:text/html,<link rel="icon" href="data:,"><p>before the game
 await page.goto(before, { waitUntil: "load" });
 await page.goto(game, { waitUntil: "load" });
 await waitFor("the main menu after the reload", scene("MainMenu"), 60);
-await sleep(1200);
+await waitFrames(page, 72);
 mark = trace.length;
 await tap(page, 90, 300);
 await waitFor("the level after the reload", since(mark, "scene_loaded"), 30);
-await sleep(1500);
+await waitFrames(page, 90);
 mark = trace.length;
 await holdFrames(page, 195, 600, holdFor);
 const later = await waitFor("the apple after the reload", since(mark, "apples"), 30);
@@ -242,7 +251,7 @@ if (kinds.join() !== "will-enter-background,will-enter-foreground,did-enter-fore
   fail("app events on hide and show: " + kinds.join());
 
 // Back on the main menu leaves the game, as a phone's leaves the app: the page goes back.
-await sleep(500);
+await waitFrames(page, 30);
 mark = trace.length;
 await page.evaluate(() => history.back());
 const menuBack = await waitFor("back on the main menu", since(mark, "back"), 30);
