@@ -4,18 +4,11 @@
 # frame, memory. Needs the native Release build (bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build-web.sh >/dev/null
-(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-log=$(mktemp)
-python3 scripts/web_server.py build-web/game/app assets/promo --port 0 >"$log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
-for _ in $(seq 50); do
-  [ -s "$log" ] && break
-  sleep 0.1
-done
+source scripts/web-page.sh
+web_page_prepare >/dev/null
+web_page_serve
 echo "web (headless Chromium, 390x844 at scale 3, SwiftShader):"
-node tests/web/bench.mjs "$(head -1 "$log")"
+node tests/web/bench.mjs "$web_url"
 
 echo "native window (SDL_VIDEODRIVER=offscreen, Mesa's software renderer, 540x960):"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy

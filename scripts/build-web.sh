@@ -64,6 +64,17 @@ apt_source() {
   (cd "$dir" && dpkg-source -x --no-check "$pkg"_*.dsc >/dev/null 2>&1 || true)
 }
 
+# source_tree SOURCE-PACKAGE DIR-GLOB: the unpacked source's folder, fetched the first time.
+source_tree() {
+  local pkg=$1 glob=$2 src
+  src=$(ls -d "$deps"/src/$glob 2>/dev/null | head -1 || true)
+  if [ -z "$src" ]; then
+    apt_source "$pkg" >&2  # only the folder goes to the caller
+    src=$(ls -d "$deps"/src/$glob | head -1)
+  fi
+  echo "${src%/}"
+}
+
 # cmake_dep NAME SOURCE-PACKAGE DIR-GLOB [cmake options...]: configure, build and install once.
 cmake_dep() {
   local name=$1 pkg=$2 glob=$3
@@ -71,11 +82,7 @@ cmake_dep() {
   [ -f "$deps/stamp-$name" ] && return 0
   echo "build-web: building $name from Debian's $pkg source"
   local src
-  src=$(ls -d "$deps"/src/$glob 2>/dev/null | head -1 || true)
-  if [ -z "$src" ]; then
-    apt_source "$pkg"
-    src=$(ls -d "$deps"/src/$glob | head -1)
-  fi
+  src=$(source_tree "$pkg" "$glob")
   emcmake cmake -S "$src" -B "$deps/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_C_FLAGS="$web_flags" -DCMAKE_CXX_FLAGS="$web_flags" \
     "$@" >"$deps/build-$name.log" 2>&1
@@ -94,12 +101,7 @@ start=$(date +%s)
 # leaves out compile to nothing.
 if [ ! -f "$deps/stamp-sdl2" ]; then
   echo "build-web: building sdl2 from Debian's libsdl2 source"
-  src=$(ls -d "$deps"/src/libsdl2-*/ 2>/dev/null | head -1 || true)
-  if [ -z "$src" ]; then
-    apt_source libsdl2
-    src=$(ls -d "$deps"/src/libsdl2-*/ | head -1)
-  fi
-  src=${src%/}
+  src=$(source_tree libsdl2 'libsdl2-*/')
   obj=$deps/build-sdl2
   mkdir -p "$obj" "$deps/include/SDL2"
   dirs=(. atomic audio audio/emscripten audio/disk audio/dummy cpuinfo dynapi events file
@@ -133,12 +135,7 @@ fi
 # headers are read from the source tree, so nothing else needs installing.
 if [ ! -f "$deps/stamp-bullet" ]; then
   echo "build-web: building bullet from Debian's bullet source"
-  src=$(ls -d "$deps"/src/bullet-*/ 2>/dev/null | head -1 || true)
-  if [ -z "$src" ]; then
-    apt_source bullet
-    src=$(ls -d "$deps"/src/bullet-*/ | head -1)
-  fi
-  src=${src%/}
+  src=$(source_tree bullet 'bullet-*/')
   emcmake cmake -S "$src" -B "$deps/build-bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS="$web_flags" -DCMAKE_CXX_FLAGS="$web_flags" -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
@@ -163,11 +160,7 @@ PC
 fi
 if [ ! -f "$deps/stamp-sqlite" ]; then
   echo "build-web: building sqlite from Debian's sqlite3 source"
-  src=$(ls -d "$deps"/src/sqlite3-*/ 2>/dev/null | head -1 || true)
-  if [ -z "$src" ]; then
-    apt_source sqlite3
-    src=$(ls -d "$deps"/src/sqlite3-*/ | head -1)
-  fi
+  src=$(source_tree sqlite3 'sqlite3-*/')
   # The amalgamation is generated from the tree (tclsh); one C file, compiled once.
   mkdir -p "$deps/build-sqlite"
   # The generators (lemon, mkkeywordhash) run here, so this step uses the machine's own compiler.
@@ -195,12 +188,7 @@ c_dep() {
   [ -f "$deps/stamp-$name" ] && return 0
   echo "build-web: building $name from Debian's $pkg source"
   local src
-  src=$(ls -d "$deps"/src/$glob 2>/dev/null | head -1 || true)
-  if [ -z "$src" ]; then
-    apt_source "$pkg"
-    src=$(ls -d "$deps"/src/$glob | head -1)
-  fi
-  src=${src%/}
+  src=$(source_tree "$pkg" "$glob")
   mkdir -p "$deps/build-$name"
   printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c \
     'emcc $3 -w -I"$4" -I"$5/include" -c "$4/$1" -o "$2/${1%.c}.o"' _ {} "$deps/build-$name" \
@@ -217,12 +205,10 @@ c_dep() {
 c_dep zlib zlib 'zlib-*/' z "" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c \
   gzwrite.c infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
 # libpng's configuration is its shipped default (scripts/pnglibconf.h.prebuilt).
-png_src=$(ls -d "$deps"/src/libpng1.6-*/ 2>/dev/null | head -1 || true)
-if [ ! -f "$deps/stamp-libpng" ] && [ -z "$png_src" ]; then
-  apt_source libpng1.6
-  png_src=$(ls -d "$deps"/src/libpng1.6-*/ | head -1)
+if [ ! -f "$deps/stamp-libpng" ]; then
+  png_src=$(source_tree libpng1.6 'libpng1.6-*/')
+  cp "$png_src/scripts/pnglibconf.h.prebuilt" "$png_src/pnglibconf.h"
 fi
-[ -f "$deps/stamp-libpng" ] || cp "${png_src%/}/scripts/pnglibconf.h.prebuilt" "${png_src%/}/pnglibconf.h"
 c_dep libpng libpng1.6 'libpng1.6-*/' png -lz png.c pngerror.c pngget.c pngmem.c pngpread.c \
   pngread.c pngrio.c pngrtran.c pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c \
   pngwutil.c

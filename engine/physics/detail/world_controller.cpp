@@ -87,14 +87,7 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   Transform& t = cc.GetTransform();
   const Vec3 scale = ShapeScale(t.WorldScale());
   if (!(shape == sp.shape) || ScaleChanged(sp.builtScale, scale)) {
-    sp.shape = shape;
-    sp.builtScale = scale;
-    std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
-    sp.object->setCollisionShape(rebuilt.get());
-    sp.btShape = std::move(rebuilt);
-    sp.revision = NextRevision();
-    world_->getPairCache()->cleanProxyFromPairs(sp.object->getBroadphaseHandle(),
-                                                dispatcher_.get());
+    RebuildOwnShape(sp, shape, scale);
     SyncOwnPose(sp, true);
   } else {
     SyncOwnPose(sp, false);

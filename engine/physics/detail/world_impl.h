@@ -264,6 +264,7 @@ class WorldImpl {
   // sync
   bool AnyDynamicAwake() const;
   bool ReadShape(ShapeProxy& sp, ColliderShape& out);
+  void RebuildOwnShape(ShapeProxy& sp, const ColliderShape& shape, Vec3 scale);
   void SyncShapes();
   void SyncShape(ShapeProxy& sp);
   void SyncBodies();

@@ -71,6 +71,19 @@ bool WorldImpl::AnyDynamicAwake() const {
   return false;
 }
 
+// A shape with an object of its own gets a new Bullet shape in place.
+void WorldImpl::RebuildOwnShape(ShapeProxy& sp, const ColliderShape& shape, Vec3 scale) {
+  sp.shape = shape;
+  sp.builtScale = scale;
+  std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
+  sp.object->setCollisionShape(rebuilt.get());
+  sp.btShape = std::move(rebuilt);
+  sp.revision = NextRevision();
+  // Cached pair algorithms may hold the old shape's data.
+  if (auto* handle = sp.object->getBroadphaseHandle())
+    world_->getPairCache()->cleanProxyFromPairs(handle, dispatcher_.get());
+}
+
 bool WorldImpl::ReadShape(ShapeProxy& sp, ColliderShape& out) {
   out = sp.collider->Shape();
   if (sp.readCached && out == sp.lastRead) {
@@ -145,15 +158,7 @@ void WorldImpl::SyncShape(ShapeProxy& sp) {
     reshape = reshape || ScaleChanged(sp.builtScale, scale);
   }
   if (reshape) {
-    sp.shape = shape;
-    sp.builtScale = scale;
-    std::unique_ptr<btConvexShape> rebuilt = BuildShape(shape, scale);
-    sp.object->setCollisionShape(rebuilt.get());
-    sp.btShape = std::move(rebuilt);
-    sp.revision = NextRevision();
-    // Cached pair algorithms may hold the old shape's data.
-    if (auto* handle = sp.object->getBroadphaseHandle())
-      world_->getPairCache()->cleanProxyFromPairs(handle, dispatcher_.get());
+    RebuildOwnShape(sp, shape, scale);
     if (sp.body && sp.body->solids.empty()) sp.body->dirty = true;
   }
   if (moved || reshape) SyncOwnPose(sp, reshape);
