@@ -110,9 +110,43 @@ void ReservePairs(btOverlappingPairCache& cache) {
       cache.removeOverlappingPair(&proxies[i], &proxies[j], nullptr);
 }
 
+bool SamePose(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
+         a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
+}
+
 class ReservedWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Bullet derives a kinematic body's velocity from its last two poses every sub-step. A body
+  // that stood still through the last one gets the same velocity again, so that is kept.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+        continue;
+      BodyProxy* bp = WorldImpl::BodyOf(body);
+      const bool still =
+          SamePose(body->getInterpolationWorldTransform(), body->getWorldTransform());
+      if (bp && still && bp->kinematicSettled) continue;
+      body->saveKinematicState(timeStep);
+      if (bp) bp->kinematicSettled = still;
+    }
+  }
+
+  // A sleeping body has no velocity and its predicted pose is read only once it wakes, by which
+  // time a sub-step has predicted it again.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+        continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+
   void Reserve() {
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);

@@ -139,6 +139,9 @@ struct BodyProxy {
   Vec3 pendingVelocityChange{0.0f};
   bool badMassReported = false;
   bool badPoseReported = false;
+  // A kinematic body's velocity is the one Bullet derives for a body standing still: kept while
+  // it stands still.
+  bool kinematicSettled = false;
 
   bool Dynamic() const { return rigid && !kinematic; }
 };
