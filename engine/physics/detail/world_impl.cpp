@@ -122,10 +122,8 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
   // Bullet derives a kinematic body's velocity from its last two poses every sub-step. A body
   // that stood still through the last one gets the same velocity again, so that is kept.
   void saveKinematicState(btScalar timeStep) override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
-        continue;
+    for (btRigidBody* body : bodies_) {
+      if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
       BodyProxy* bp = WorldImpl::BodyOf(body);
       const bool still =
           SamePose(body->getInterpolationWorldTransform(), body->getWorldTransform());
@@ -147,7 +145,22 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Its rigid bodies, kept apart from the colliders (most of the world) for the loop above.
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    bodies_.push_back(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    bodies_.push_back(body);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    std::erase(bodies_, body);
+  }
+
   void Reserve() {
+    bodies_.reserve(kReservedBodies);
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);
     m_nonStaticRigidBodies.reserve(kReservedBodies);
@@ -157,6 +170,9 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     getSimulationIslandManager()->getUnionFind().reset(kReservedBodies * 4);
     getSimulationIslandManager()->getUnionFind().reset(0);
   }
+
+ private:
+  std::vector<btRigidBody*> bodies_;
 };
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeWorld(btDispatcher* dispatcher,
