@@ -110,11 +110,6 @@ void ReservePairs(btOverlappingPairCache& cache) {
       cache.removeOverlappingPair(&proxies[i], &proxies[j], nullptr);
 }
 
-bool SamePose(const btTransform& a, const btTransform& b) {
-  return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
-         a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
-}
-
 class ReservedWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
