@@ -113,7 +113,49 @@ void ReservePairs(btOverlappingPairCache& cache) {
 class ReservedWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Bullet derives a kinematic body's velocity from its last two poses every sub-step. A body
+  // that stood still through the last one gets the same velocity again, so that is kept.
+  void saveKinematicState(btScalar timeStep) override {
+    for (btRigidBody* body : bodies_) {
+      if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      BodyProxy* bp = WorldImpl::BodyOf(body);
+      const bool still =
+          SamePose(body->getInterpolationWorldTransform(), body->getWorldTransform());
+      if (bp && still && bp->kinematicSettled) continue;
+      body->saveKinematicState(timeStep);
+      if (bp) bp->kinematicSettled = still;
+    }
+  }
+
+  // A sleeping body has no velocity and its predicted pose is read only once it wakes, by which
+  // time a sub-step has predicted it again.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+        continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+
+  // Its rigid bodies, kept apart from the colliders (most of the world) for the loop above.
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    bodies_.push_back(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    bodies_.push_back(body);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    std::erase(bodies_, body);
+  }
+
   void Reserve() {
+    bodies_.reserve(kReservedBodies);
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);
     m_nonStaticRigidBodies.reserve(kReservedBodies);
@@ -123,6 +165,9 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     getSimulationIslandManager()->getUnionFind().reset(kReservedBodies * 4);
     getSimulationIslandManager()->getUnionFind().reset(0);
   }
+
+ private:
+  std::vector<btRigidBody*> bodies_;
 };
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeWorld(btDispatcher* dispatcher,

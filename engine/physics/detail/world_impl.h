@@ -38,6 +38,10 @@ enum class OwnerKind : int { Shape = 1, Body = 2 };
 struct BodyProxy;
 class WorldImpl;
 
+// Bit for bit, so +0 and -0 differ: Bullet may answer equal poses of differently signed zeros
+// differently.
+bool SamePose(const btTransform& a, const btTransform& b);
+
 // One collision object as a query near it saw it. A query that meets the same objects in the same
 // order, poses, bounds and settings gets the same answer, so it can reuse the last one.
 struct Nearby {
@@ -139,6 +143,9 @@ struct BodyProxy {
   Vec3 pendingVelocityChange{0.0f};
   bool badMassReported = false;
   bool badPoseReported = false;
+  // A kinematic body's velocity is the one Bullet derives for a body standing still: kept while
+  // it stands still.
+  bool kinematicSettled = false;
 
   bool Dynamic() const { return rigid && !kinematic; }
 };

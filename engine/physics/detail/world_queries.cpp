@@ -101,12 +101,6 @@ bool SameBits(const btVector3& a, const btVector3& b) {
   return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
 }
 
-bool SamePose(const btTransform& a, const btTransform& b) {
-  for (int i = 0; i < 3; ++i)
-    if (!SameBits(a.getBasis()[i], b.getBasis()[i])) return false;
-  return SameBits(a.getOrigin(), b.getOrigin());
-}
-
 bool SphereValid(Vec3 centre, float radius, const char* what) {
   if (IsFinite(centre) && std::isfinite(radius) && radius > 0.0f) return true;
   Log::Error(std::string("Physics::") + what + ": needs a finite centre and a positive radius");
@@ -117,6 +111,12 @@ bool SphereValid(Vec3 centre, float radius, const char* what) {
 constexpr float kNearbySlack = 0.01f;
 
 }  // namespace
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+  for (int i = 0; i < 3; ++i)
+    if (!SameBits(a.getBasis()[i], b.getBasis()[i])) return false;
+  return SameBits(a.getOrigin(), b.getOrigin());
+}
 
 bool SameNearby(const std::vector<Nearby>& a, const std::vector<Nearby>& b) {
   if (a.size() != b.size()) return false;

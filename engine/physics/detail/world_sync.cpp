@@ -328,6 +328,7 @@ void WorldImpl::RebuildBody(BodyProxy& bp) {
     if (created || bp.kinematic) body.forceActivationState(ACTIVE_TAG);
     body.activate(true);
   }
+  bp.kinematicSettled = false;  // its velocity was just set
   bp.mass = mass;
   bp.kinematic = kinematic;
   bp.builtScale = scale;

@@ -62,6 +62,22 @@ TEST_F(PhysicsTest, DynamicBodiesFallAndKinematicOnesFollowTheirTransform) {
   EXPECT_NEAR(rb.Velocity().y, -2, 0.05f);
 }
 
+TEST_F(PhysicsTest, KinematicBodyThatStoodStillPushesWithTheSpeedItMovesAt) {
+  engine::SceneObject& pusher = Box("Pusher", {-2, 0, 0}, {1, 1, 1});
+  Body(pusher, 1.0f, true);
+  engine::SceneObject& crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+  auto& rb = Body(crate);
+  rb.useGravity = false;
+  Seconds(1);  // both at rest a while
+  for (int i = 0; i < 20; ++i) {
+    pusher.GetTransform().SetPosition({-2 + 0.1f * (i + 1), 0, 0});  // 5 m/s
+    Steps(1);
+  }
+  // At least the pusher's speed: Bullet sees the whole step's move in its first sub-step.
+  EXPECT_GE(rb.Velocity().x, 4.5f) << "the pusher's velocity follows its move";
+  EXPECT_GT(crate.GetTransform().Position().x, pusher.GetTransform().Position().x + 0.9f);
+}
+
 TEST_F(PhysicsTest, BodyTurnedDynamicUsesTheSizeItWasScaledTo) {
   Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
   engine::SceneObject& crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
