@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/detail/shape_bounds.h"
 #include "engine/physics/detail/shape_build.h"
 #include "engine/physics/detail/world_impl.h"
 
@@ -19,8 +20,9 @@ constexpr float kFloorNormalY = 0.5f;  // a surface facing up at least this much
 constexpr int kMaxSweptTriggers = 8;
 
 struct Sweep final : btCollisionWorld::ConvexResultCallback {
-  Sweep(const WorldImpl& world, const ShapeProxy& self, const btVector3& dir, bool withTriggers)
-      : world(world), self(self), dir(dir), withTriggers(withTriggers) {}
+  Sweep(const WorldImpl& world, const ShapeProxy& self, const btVector3& dir, bool withTriggers,
+        const SweptCapsule* capsule)
+      : world(world), self(self), dir(dir), withTriggers(withTriggers), capsule(capsule) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -35,7 +37,9 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
     } else {
       return false;
     }
-    return world.LayersCollide(self.layer, layer);
+    if (!world.LayersCollide(self.layer, layer)) return false;
+    // What the capsule surely stays clear of needs no narrow phase: it would report nothing.
+    return !(capsule && SweepSurelyMisses(*capsule, *object));
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
@@ -61,6 +65,7 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
   const ShapeProxy& self;
   btVector3 dir;
   bool withTriggers;
+  const SweptCapsule* capsule;
   btVector3 normal{0, 1, 0};
   std::array<SweptTrigger, kMaxSweptTriggers> triggers{};
   int triggerCount = 0;
@@ -140,11 +145,16 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   memo.layersRevision = layersRevision_;
   memo.triggers.clear();
   std::swap(memo.seen, nearby_);
+  const auto* capsule = sp.btShape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE
+                            ? static_cast<const btCapsuleShape*>(sp.btShape.get())
+                            : nullptr;
   for (int i = 0; i < kMaxSlides; ++i) {
     const btScalar length = remaining.length();
     if (length < kMinMove) break;
     const btVector3 dir = remaining / length;
-    Sweep sweep(*this, sp, dir, withTriggers);
+    SweptCapsule swept;
+    if (capsule) swept = CapsuleSweep(*capsule, pos, remaining);
+    Sweep sweep(*this, sp, dir, withTriggers, capsule ? &swept : nullptr);
     world_->convexSweepTest(sp.btShape.get(), btTransform(btQuaternion::getIdentity(), pos),
                             btTransform(btQuaternion::getIdentity(), pos + remaining), sweep);
     const btScalar reached = sweep.hasHit() ? sweep.m_closestHitFraction : btScalar(1);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/detail/shape_bounds.h"
 #include "engine/physics/detail/world_impl.h"
 
 namespace engine::physics_detail {
@@ -147,6 +148,16 @@ bool WorldImpl::CheckSphere(Vec3 centre, float radius, LayerMask mask,
   const btVector3 extent(radius, radius, radius);
   nearby_.clear();
   GatherNearby(at - extent, at + extent, nearby_);
+  // Most checks are sure from boxes around the shapes nearby: feet deep in a floor, or nothing
+  // within reach.
+  bool unsure = false;
+  for (const Nearby& n : nearby_) {
+    if (!QueryAccepts(n.object, mask, triggers)) continue;
+    const Overlap overlap = SphereOverlap(at, radius, *n.object);
+    if (overlap == Overlap::Yes) return true;
+    unsure = unsure || overlap == Overlap::Unsure;
+  }
+  if (!unsure) return false;
   SphereMemo& memo = lastSphere_;
   if (memo.valid && std::memcmp(&memo.centre, &centre, sizeof centre) == 0 &&
       std::memcmp(&memo.radius, &radius, sizeof radius) == 0 && memo.mask == mask &&
