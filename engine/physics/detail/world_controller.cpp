@@ -71,6 +71,10 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
   int triggerCount = 0;
 };
 
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
 CollisionFlags Classify(const btVector3& n) {
   if (n.y() >= kFloorNormalY) return CollisionFlags::Below;
   if (n.y() <= -kFloorNormalY) return CollisionFlags::Above;
@@ -116,14 +120,17 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   MoveMemo& memo = sp.lastMove;
   const btVector3 reach(remaining.length(), remaining.length(), remaining.length());
   const btBroadphaseProxy* handle = sp.object->getBroadphaseHandle();
-  nearby_.clear();
-  GatherNearby(handle->m_aabbMin - reach, handle->m_aabbMax + reach, nearby_);
-  if (memo.valid && std::memcmp(&memo.motion, &motion, sizeof motion) == 0 &&
-      std::memcmp(&memo.skin, &skin, sizeof skin) == 0 && memo.withTriggers == withTriggers &&
-      memo.revision == sp.revision && memo.layer == sp.layer &&
-      memo.layersRevision == layersRevision_ &&
-      std::memcmp(memo.start.m_floats, start.m_floats, 3 * sizeof(btScalar)) == 0 &&
-      SameNearby(memo.seen, nearby_)) {
+  const auto gatherNearby = [&] {
+    nearby_.clear();
+    GatherNearby(handle->m_aabbMin - reach, handle->m_aabbMax + reach, nearby_);
+  };
+  const bool sameAsk = memo.valid && std::memcmp(&memo.motion, &motion, sizeof motion) == 0 &&
+                       std::memcmp(&memo.skin, &skin, sizeof skin) == 0 &&
+                       memo.withTriggers == withTriggers && memo.revision == sp.revision &&
+                       memo.layer == sp.layer && memo.layersRevision == layersRevision_ &&
+                       SameBits(memo.start, start);
+  if (sameAsk) gatherNearby();
+  if (sameAsk && SameNearby(memo.seen, nearby_)) {
     for (ShapeProxy* trigger : memo.triggers) {
       const std::pair<ShapeProxy*, ShapeProxy*> pair{&sp, trigger};
       if (std::find(swept_.begin(), swept_.end(), pair) == swept_.end()) swept_.push_back(pair);
@@ -144,7 +151,6 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   memo.withTriggers = withTriggers;
   memo.layersRevision = layersRevision_;
   memo.triggers.clear();
-  std::swap(memo.seen, nearby_);
   const auto* capsule = sp.btShape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE
                             ? static_cast<const btCapsuleShape*>(sp.btShape.get())
                             : nullptr;
@@ -176,7 +182,13 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
     remaining -= sweep.normal * remaining.dot(sweep.normal);
   }
 
-  memo.valid = true;
+  // Only a move that ends where it began can be asked again from the same start; the sweeps read
+  // the world without changing it, so what is near now is what was near before them.
+  if (SameBits(pos, start)) {
+    if (!sameAsk) gatherNearby();
+    std::swap(memo.seen, nearby_);
+    memo.valid = true;
+  }
   memo.end = pos;
   memo.flags = flags;
   const Vec3 delta = ToVec3(pos - start);
