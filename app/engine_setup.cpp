@@ -57,8 +57,9 @@ bool InstallEngine(engine::Runtime& rt, bool windowed, std::unique_ptr<engine::I
   rt.AddSubsystem(std::make_unique<engine::AnimatorSystem>());
   auto& renderer = rt.AddSubsystem(std::make_unique<engine::Renderer>(std::move(renderBackend)));
   renderer.SetOverlayProvider(&ui);
-  // Headless, nothing reads the particles: the effects keep their schedule but emit nothing.
-  renderer.SetSimulateUndrawnParticles(windowed);
+  // Headless, nothing sees the particles, the camera or the runner's limbs: effects keep their
+  // schedule but emit nothing, the camera stays put and the limbs hold their pose.
+  renderer.SetUpdateUndrawnLooks(windowed);
   ConnectLifecycle(rt, out.window.get());
   return true;
 }

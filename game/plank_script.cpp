@@ -29,6 +29,9 @@ void PlankScript::OnUpdate() {
     plankScalingActive = false;
     if (rb) rb->isKinematic = false;
   }
+  // A plank that landed and has told the level it is at rest has nothing left to watch: the
+  // game-over check below would return at once.
+  if (!startRotation && reachedSupportPoint && (entered || !spawnObs)) return;
   auto* hinge = GetComponent<engine::HingeJoint>();
   if (!hinge || hinge->Angle() < hinge->limits.max - kRestTolerance) return;
   if (!entered && spawnObs) {

@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "game/level_handler.h"
 
 namespace plankrun {
@@ -92,6 +93,7 @@ Vec3 TrackCamera::GoalFor(std::span<const Vec3> points) const {
 }
 
 void TrackCamera::OnLateUpdate() {
+  if (!engine::Renderer::LooksUpdated(GetRuntime())) return;  // nothing shows what it frames
   const Framing framing = FramedPoints();
   if (!framing.count) return;
   Vec3 goal = GoalFor(framing.View());

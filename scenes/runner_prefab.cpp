@@ -9,6 +9,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "game/player_script.h"
 #include "game/track_tags.h"
 #include "scenes/track_layout.h"
@@ -47,8 +48,10 @@ engine::Transform& LimbOf(SceneObject& root, Limb limb) {
   return *root.GetTransform().Child(0)->Child(limb);
 }
 
-// Swings arms and legs about the hips and shoulders; `phase` 0..1 is one stride.
+// Swings arms and legs about the hips and shoulders; `phase` 0..1 is one stride. The limbs are
+// only seen: a game that draws nothing leaves them be.
 void Pose(SceneObject& root, float legSwing, float armSwing, float lean, float bob) {
+  if (!engine::Renderer::LooksUpdated(root.GetRuntime())) return;
   LimbOf(root, kLegLeft).SetLocalRotation(engine::EulerDegrees(legSwing, 0, 0));
   LimbOf(root, kLegRight).SetLocalRotation(engine::EulerDegrees(-legSwing, 0, 0));
   LimbOf(root, kArmLeft).SetLocalRotation(engine::EulerDegrees(-armSwing, 0, 0));

@@ -52,8 +52,7 @@ void ParticleEffect::OnDisable() {
 }
 
 void ParticleEffect::OnUpdate() {
-  if (const Renderer* renderer = renderer_.Get(); renderer && !renderer->SimulatesParticles())
-    return;
+  if (const Renderer* renderer = renderer_.Get(); renderer && !renderer->UpdatesLooks()) return;
   Simulate(Time::Delta());
 }
 

@@ -24,6 +24,11 @@ Renderer* Renderer::Of(const Runtime& runtime) {
   return runtime.GetSubsystem<Renderer>();
 }
 
+bool Renderer::LooksUpdated(const Runtime& runtime) {
+  const Renderer* renderer = Of(runtime);
+  return !renderer || renderer->UpdatesLooks();
+}
+
 RenderSettings& RenderSettings::Current() {
   if (Runtime::HasCurrent())
     if (Renderer* r = Renderer::Of(Runtime::Current())) return r->Settings();

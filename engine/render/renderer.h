@@ -31,10 +31,13 @@ class Renderer : public Subsystem {
   void SetOverlayProvider(OverlayProvider* provider) { overlay_ = provider; }
   OverlayProvider* GetOverlayProvider() const { return overlay_; }
   bool Headless() const { return !backend_->Draws(); }
-  // Off: a renderer that draws nothing leaves its particle effects unsimulated (a headless game,
-  // where nothing reads them). On by default, so effects run the same with or without a GPU.
-  void SetSimulateUndrawnParticles(bool on) { simulateUndrawnParticles_ = on; }
-  bool SimulatesParticles() const { return !Headless() || simulateUndrawnParticles_; }
+  // Off: a renderer that draws nothing lets what is only there to be seen stand still (particle
+  // effects, a camera's framing, a character's pose): a headless game, where nothing reads them.
+  // On by default, so a scene runs the same with or without a GPU.
+  void SetUpdateUndrawnLooks(bool on) { updateUndrawnLooks_ = on; }
+  bool UpdatesLooks() const { return !Headless() || updateUndrawnLooks_; }
+  // Whether the runtime's renderer (if any) updates looks.
+  static bool LooksUpdated(const Runtime& runtime);
   RenderBackend& Backend() const { return *backend_; }
   // Figures of the last drawn frame.
   const RenderStats& Stats() const { return stats_; }
@@ -61,7 +64,7 @@ class Renderer : public Subsystem {
   std::unique_ptr<RenderBackend> backend_;
   RenderSettings settings_;
   OverlayProvider* overlay_ = nullptr;
-  bool simulateUndrawnParticles_ = true;
+  bool updateUndrawnLooks_ = true;
   RenderStats stats_;
   FrameData frame_;
   std::vector<MeshRenderer*> meshRenderers_;

@@ -11,6 +11,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "game/back_key.h"
 #include "scenes/track_layout.h"
 #include "tests/game/level_fixture.h"
@@ -36,6 +37,7 @@ class TrackCameraTest : public LevelTest, public testing::WithParamInterface<Fra
 TEST_P(TrackCameraTest, HoldsBothPillarsTheGapAndTheMarker) {
   const Framing f = GetParam();
   LoadLevel(1, {f.pillar});
+  engine::Renderer::Of(Rt())->SetUpdateUndrawnLooks(true);  // the framing a window shows
   StartRun();
   engine::Screen::SetSize(f.width, f.height);
   engine::SceneObject& next = TrackPillar(1);
@@ -81,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(GapsAndWindows, TrackCameraTest,
                                          Framing{"PillarNarrow", LevelHandler::kMinGap, 1920, 1080},
                                          Framing{"PillarSpike", LevelHandler::kMaxGap, 720, 2400},
                                          Framing{"PillarBonus", 15.0f, 2400, 1080}));
+
+// A game that draws nothing (headless, as the level fixture installs it) leaves the camera and the
+// runner's limbs where they are; they come alive when a renderer shows them.
+TEST_F(LevelTest, AGameThatDrawsNothingLeavesTheCameraAndTheLimbsStill) {
+  LoadLevel(1, {"PillarWide"});
+  StartRun();
+  engine::Transform& camera = engine::Camera::Main()->GetTransform();
+  const engine::Transform& arm = *Runner().GetTransform().Child(0)->Child(2);  // Model, ArmLeft
+  TrackPillar(1).GetTransform().SetPosition(
+      {0, LevelHandler::kPillarHeight, PillarZ(0) + LevelHandler::kMinGap});
+  const engine::Vec3 cameraAt = camera.Position();
+  const engine::Quat armAt = arm.LocalRotation();
+  Step(20);
+  EXPECT_EQ(camera.Position(), cameraAt);
+  EXPECT_EQ(arm.LocalRotation(), armAt);
+  engine::Renderer::Of(Rt())->SetUpdateUndrawnLooks(true);
+  Step(20);
+  EXPECT_NE(camera.Position(), cameraAt);
+  EXPECT_NE(arm.LocalRotation(), armAt);
+}
 
 TEST_F(LevelTest, BackOnALevelLeavesItAsTheExitButtonDoes) {
   LoadLevel();

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/detail/shape_bounds.h"
 #include "engine/physics/detail/shape_build.h"
 #include "engine/physics/detail/world_impl.h"
 
@@ -19,8 +20,9 @@ constexpr float kFloorNormalY = 0.5f;  // a surface facing up at least this much
 constexpr int kMaxSweptTriggers = 8;
 
 struct Sweep final : btCollisionWorld::ConvexResultCallback {
-  Sweep(const WorldImpl& world, const ShapeProxy& self, const btVector3& dir, bool withTriggers)
-      : world(world), self(self), dir(dir), withTriggers(withTriggers) {}
+  Sweep(const WorldImpl& world, const ShapeProxy& self, const btVector3& dir, bool withTriggers,
+        const SweptCapsule* capsule)
+      : world(world), self(self), dir(dir), withTriggers(withTriggers), capsule(capsule) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -35,7 +37,9 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
     } else {
       return false;
     }
-    return world.LayersCollide(self.layer, layer);
+    if (!world.LayersCollide(self.layer, layer)) return false;
+    // What the capsule surely stays clear of needs no narrow phase: it would report nothing.
+    return !(capsule && SweepSurelyMisses(*capsule, *object));
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
@@ -61,10 +65,15 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
   const ShapeProxy& self;
   btVector3 dir;
   bool withTriggers;
+  const SweptCapsule* capsule;
   btVector3 normal{0, 1, 0};
   std::array<SweptTrigger, kMaxSweptTriggers> triggers{};
   int triggerCount = 0;
 };
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
 
 CollisionFlags Classify(const btVector3& n) {
   if (n.y() >= kFloorNormalY) return CollisionFlags::Below;
@@ -111,14 +120,17 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   MoveMemo& memo = sp.lastMove;
   const btVector3 reach(remaining.length(), remaining.length(), remaining.length());
   const btBroadphaseProxy* handle = sp.object->getBroadphaseHandle();
-  nearby_.clear();
-  GatherNearby(handle->m_aabbMin - reach, handle->m_aabbMax + reach, nearby_);
-  if (memo.valid && std::memcmp(&memo.motion, &motion, sizeof motion) == 0 &&
-      std::memcmp(&memo.skin, &skin, sizeof skin) == 0 && memo.withTriggers == withTriggers &&
-      memo.revision == sp.revision && memo.layer == sp.layer &&
-      memo.layersRevision == layersRevision_ &&
-      std::memcmp(memo.start.m_floats, start.m_floats, 3 * sizeof(btScalar)) == 0 &&
-      SameNearby(memo.seen, nearby_)) {
+  const auto gatherNearby = [&] {
+    nearby_.clear();
+    GatherNearby(handle->m_aabbMin - reach, handle->m_aabbMax + reach, nearby_);
+  };
+  const bool sameAsk = memo.valid && std::memcmp(&memo.motion, &motion, sizeof motion) == 0 &&
+                       std::memcmp(&memo.skin, &skin, sizeof skin) == 0 &&
+                       memo.withTriggers == withTriggers && memo.revision == sp.revision &&
+                       memo.layer == sp.layer && memo.layersRevision == layersRevision_ &&
+                       SameBits(memo.start, start);
+  if (sameAsk) gatherNearby();
+  if (sameAsk && SameNearby(memo.seen, nearby_)) {
     for (ShapeProxy* trigger : memo.triggers) {
       const std::pair<ShapeProxy*, ShapeProxy*> pair{&sp, trigger};
       if (std::find(swept_.begin(), swept_.end(), pair) == swept_.end()) swept_.push_back(pair);
@@ -139,12 +151,16 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
   memo.withTriggers = withTriggers;
   memo.layersRevision = layersRevision_;
   memo.triggers.clear();
-  std::swap(memo.seen, nearby_);
+  const auto* capsule = sp.btShape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE
+                            ? static_cast<const btCapsuleShape*>(sp.btShape.get())
+                            : nullptr;
   for (int i = 0; i < kMaxSlides; ++i) {
     const btScalar length = remaining.length();
     if (length < kMinMove) break;
     const btVector3 dir = remaining / length;
-    Sweep sweep(*this, sp, dir, withTriggers);
+    SweptCapsule swept;
+    if (capsule) swept = CapsuleSweep(*capsule, pos, remaining);
+    Sweep sweep(*this, sp, dir, withTriggers, capsule ? &swept : nullptr);
     world_->convexSweepTest(sp.btShape.get(), btTransform(btQuaternion::getIdentity(), pos),
                             btTransform(btQuaternion::getIdentity(), pos + remaining), sweep);
     const btScalar reached = sweep.hasHit() ? sweep.m_closestHitFraction : btScalar(1);
@@ -166,7 +182,13 @@ CollisionFlags WorldImpl::MoveController(ShapeProxy& sp, Vec3 motion) {
     remaining -= sweep.normal * remaining.dot(sweep.normal);
   }
 
-  memo.valid = true;
+  // Only a move that ends where it began can be asked again from the same start; the sweeps read
+  // the world without changing it, so what is near now is what was near before them.
+  if (SameBits(pos, start)) {
+    if (!sameAsk) gatherNearby();
+    std::swap(memo.seen, nearby_);
+    memo.valid = true;
+  }
   memo.end = pos;
   memo.flags = flags;
   const Vec3 delta = ToVec3(pos - start);

@@ -73,17 +73,6 @@ struct MoveMemo {
   std::vector<ShapeProxy*> triggers;  // crossed on the way, before anything stopped it
 };
 
-// The last sphere check and what it met.
-struct SphereMemo {
-  bool valid = false;
-  Vec3 centre{0.0f};
-  float radius = 0;
-  LayerMask mask = 0;
-  QueryTriggers triggers = QueryTriggers::Ignore;
-  std::vector<Nearby> seen;
-  bool hit = false;
-};
-
 // One registered collider (a character controller included). It watches its transform, and it
 // and its collider's settings put it on the world's list of colliders to read at the next step.
 struct ShapeProxy final : TransformWatcher {
@@ -309,7 +298,6 @@ class WorldImpl {
   bool layersDirty_ = false;
   unsigned layersRevision_ = 0;
   unsigned revisions_ = 0;
-  mutable SphereMemo lastSphere_;
   mutable std::vector<Nearby> nearby_;  // scratch for the query being answered
   float lastStep_ = 0.02f;
 

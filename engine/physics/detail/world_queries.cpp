@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/detail/shape_bounds.h"
 #include "engine/physics/detail/world_impl.h"
 
 namespace engine::physics_detail {
@@ -45,6 +46,29 @@ struct SphereContacts final : btCollisionWorld::ContactResultCallback {
   QueryTriggers triggers;
   std::vector<Collider*>* found;
   bool hit = false;
+};
+
+// A sphere check decided from boxes around the shapes the broadphase finds where the sphere is,
+// as Bullet's contact test finds them: most are sure (feet deep in a floor, nothing in reach).
+struct SureSphere final : btBroadphaseAabbCallback {
+  SureSphere(const btVector3& centre, btScalar radius, LayerMask mask, QueryTriggers triggers)
+      : centre(centre), radius(radius), mask(mask), triggers(triggers) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (hit || !QueryAccepts(object, mask, triggers)) return true;
+    const Overlap overlap = SphereOverlap(centre, radius, *object);
+    hit = overlap == Overlap::Yes;
+    unsure = unsure || overlap == Overlap::Unsure;
+    return true;
+  }
+
+  btVector3 centre;
+  btScalar radius;
+  LayerMask mask;
+  QueryTriggers triggers;
+  bool hit = false;
+  bool unsure = false;  // some shape needs Bullet's own test
 };
 
 struct NearestRay final : btCollisionWorld::RayResultCallback {
@@ -142,29 +166,17 @@ void WorldImpl::GatherNearby(const btVector3& aabbMin, const btVector3& aabbMax,
 bool WorldImpl::CheckSphere(Vec3 centre, float radius, LayerMask mask,
                             QueryTriggers triggers) const {
   if (!SphereValid(centre, radius, "CheckSphere")) return false;
-  // A runner's ground check asks the same of the same floor frame after frame.
   const btVector3 at = ToBt(centre);
   const btVector3 extent(radius, radius, radius);
-  nearby_.clear();
-  GatherNearby(at - extent, at + extent, nearby_);
-  SphereMemo& memo = lastSphere_;
-  if (memo.valid && std::memcmp(&memo.centre, &centre, sizeof centre) == 0 &&
-      std::memcmp(&memo.radius, &radius, sizeof radius) == 0 && memo.mask == mask &&
-      memo.triggers == triggers && SameNearby(memo.seen, nearby_))
-    return memo.hit;
+  SureSphere sure(at, radius, mask, triggers);
+  broadphase_->aabbTest(at - extent, at + extent, sure);
+  if (sure.hit || !sure.unsure) return sure.hit;
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
   SphereContacts result(&probe, mask, triggers, nullptr);
   world_->contactTest(&probe, result);
-  memo.valid = true;
-  memo.centre = centre;
-  memo.radius = radius;
-  memo.mask = mask;
-  memo.triggers = triggers;
-  std::swap(memo.seen, nearby_);
-  memo.hit = result.hit;
   return result.hit;
 }
 

@@ -77,8 +77,9 @@ TEST_F(ControllerTest, PushedAgainstTheCeilingReportsAbove) {
 }
 
 // A runner standing still repeats the same move and ground check frame after frame, and the world
-// answers them from the last time while nothing near them changed: each change to the floor under
-// it must show in the next answer.
+// answers the move from the last time while nothing near it changed (and the check from boxes
+// around the shapes when that is sure): each change to the floor under it must show in the next
+// answer.
 struct FloorChange {
   const char* name;
   std::function<void(engine::SceneObject& floor)> apply;

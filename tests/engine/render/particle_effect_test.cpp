@@ -142,13 +142,13 @@ class UndrawnParticlesTest : public testing_support::HeadlessTest {};
 
 TEST_F(UndrawnParticlesTest, ARendererThatDrawsNothingCanLeaveParticlesUnsimulated) {
   auto& renderer = Rt().AddSubsystem(std::make_unique<engine::Renderer>());
-  renderer.SetSimulateUndrawnParticles(false);
+  renderer.SetUpdateUndrawnLooks(false);
   auto& fx = Rt().CreateObject("fx").AddComponent<ParticleEffect>();
   fx.bursts = {{0.0f, 20}};
   RunFrames(5);
   EXPECT_TRUE(fx.IsEmitting());
   EXPECT_EQ(fx.AliveCount(), 0);
-  renderer.SetSimulateUndrawnParticles(true);
+  renderer.SetUpdateUndrawnLooks(true);
   RunFrames(2);
   EXPECT_GT(fx.AliveCount(), 0);
 }
