@@ -26,12 +26,20 @@ class Texture {
   // Row 0 is the top row. The first read of a texture made from a source runs it, so read it on
   // one thread (the renderer's).
   const std::vector<std::uint8_t>& Pixels() const {
-    if (source_) {
-      const PixelSource make = std::exchange(source_, nullptr);
-      pixels_ = make();
+    if (source_ && !made_) {
+      pixels_ = source_();
+      made_ = true;
     }
     return pixels_;
   }
+  // Once uploaded: a texture made from a source lets its pixels go (the next Pixels() makes
+  // them again, should the GPU need them); any other keeps them.
+  void ReleaseMadePixels() const {
+    if (!source_ || !made_) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    made_ = false;
+  }
+  bool HoldsPixels() const { return !pixels_.empty(); }
   // What the pixels take decoded, whether or not they are yet.
   std::size_t ByteSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
   void SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
@@ -39,12 +47,14 @@ class Texture {
     height_ = height;
     pixels_ = std::move(rgba);
     source_ = nullptr;
+    made_ = false;
     ++version_;
   }
   // For an owner that draws into the pixels in place (the glyph atlas): change them, then
   // Changed() with the size they now have.
   std::vector<std::uint8_t>& EditPixels() {
     Pixels();
+    source_ = nullptr;  // edited pixels cannot be made again
     return pixels_;
   }
   void Changed(int width, int height) {
@@ -63,6 +73,7 @@ class Texture {
   int height_ = 0;
   mutable std::vector<std::uint8_t> pixels_;
   mutable PixelSource source_;
+  mutable bool made_ = false;
   unsigned version_ = 1;
 };
 
