@@ -51,6 +51,18 @@ class UiRenderTest : public testing_support::HeadlessTest {
     Screen::SetSize(1080, 1920);
   }
 
+  // The UI drawn by the GL renderer into the suite's window.
+  UiSystem& DrawnUi() {
+    window_->PumpEvents();
+    Rt().AddSubsystem(std::make_unique<InputSystem>());
+    UiSystem& ui = Rt().AddSubsystem(std::make_unique<UiSystem>());
+    auto backend = std::make_unique<GlRenderBackend>();
+    EXPECT_TRUE(backend->Ok()) << backend->Error();
+    Renderer& renderer = Rt().AddSubsystem(std::make_unique<Renderer>(std::move(backend)));
+    renderer.SetOverlayProvider(&ui);
+    return ui;
+  }
+
   SceneObject& Rect(const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position,
                     Vec2 size) {
     SceneObject& obj = Rt().CreateObject<RectTransform>(name, &parent.GetTransform());
@@ -77,13 +89,7 @@ class UiRenderTest : public testing_support::HeadlessTest {
 
 TEST_F(UiRenderTest, DrawsTheUiTestScreen) {
   ASSERT_NE(window_, nullptr) << error_;
-  window_->PumpEvents();
-  Rt().AddSubsystem(std::make_unique<InputSystem>());
-  UiSystem& ui = Rt().AddSubsystem(std::make_unique<UiSystem>());
-  auto backend = std::make_unique<GlRenderBackend>();
-  ASSERT_TRUE(backend->Ok()) << backend->Error();
-  Renderer& renderer = Rt().AddSubsystem(std::make_unique<Renderer>(std::move(backend)));
-  renderer.SetOverlayProvider(&ui);
+  UiSystem& ui = DrawnUi();
 
   SceneObject& canvas = Rt().CreateObject<RectTransform>("canvas");
   canvas.AddComponent<Canvas>();
@@ -173,13 +179,7 @@ TEST_F(UiRenderTest, DrawsTheUiTestScreen) {
 // after the upload.
 TEST_F(UiRenderTest, APictureMadeOnUseIsMadeOnceAndLetGoAfterItsUpload) {
   ASSERT_NE(window_, nullptr) << error_;
-  window_->PumpEvents();
-  Rt().AddSubsystem(std::make_unique<InputSystem>());
-  UiSystem& ui = Rt().AddSubsystem(std::make_unique<UiSystem>());
-  auto backend = std::make_unique<GlRenderBackend>();
-  ASSERT_TRUE(backend->Ok()) << backend->Error();
-  Renderer& renderer = Rt().AddSubsystem(std::make_unique<Renderer>(std::move(backend)));
-  renderer.SetOverlayProvider(&ui);
+  DrawnUi();
 
   int made = 0;
   const TexturePtr badge = Badge(64);
