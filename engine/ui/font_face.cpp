@@ -71,15 +71,16 @@ std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
 }
 
 const FontFace* FontFace::Get(FontStyle style) {
-  static std::once_flag once;
-  static std::array<std::unique_ptr<FontFace>, 4> faces;
-  std::call_once(once, [] {
-    for (std::size_t i = 0; i < faces.size(); ++i)
-      faces[i] = Load(PathOf(static_cast<FontStyle>(i)));
-    if (!faces[0]) Log::Error("UI font '" + PathOf(FontStyle::Regular) + "' is missing");
+  // Each face is mapped when first asked for: a run that sets no italic maps no italic face.
+  static std::array<std::once_flag, kFontFiles.size()> once;
+  static std::array<std::unique_ptr<FontFace>, kFontFiles.size()> faces;
+  const auto i = static_cast<std::size_t>(style);
+  std::call_once(once[i], [i] {
+    faces[i] = Load(PathOf(static_cast<FontStyle>(i)));
+    if (i == 0 && !faces[0]) Log::Error("UI font '" + PathOf(FontStyle::Regular) + "' is missing");
   });
-  const auto& face = faces[static_cast<std::size_t>(style)];
-  return face ? face.get() : faces[0].get();
+  if (faces[i] || style == FontStyle::Regular) return faces[i].get();
+  return Get(FontStyle::Regular);
 }
 
 float FontFace::Scale(float pixelSize) const {
