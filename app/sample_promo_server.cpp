@@ -14,6 +14,7 @@ namespace plankrun {
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
+constexpr std::size_t kWorkers = 2;
 constexpr const char* kCatalogueName = "catalogue.json";
 // The catalogue names its pictures relative to wherever it is served from.
 constexpr std::string_view kBasePlaceholder = "{{base}}";
@@ -62,6 +63,9 @@ bool SamplePromoServer::Start(const std::filesystem::path& folder) {
   // A worker holding a kept-alive connection finishes its wait before stop() can join it, so the
   // default 5 s wait held every quit for 5 s; a loopback server gains nothing from reuse.
   server_->set_keep_alive_timeout(0);
+  // The game asks for one file at a time; the default pool is a thread a core, each with its
+  // stack and its own malloc arena.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   port_ = server_->bind_to_any_port(kHost);
   if (port_ <= 0) {
     engine::Log::Error("sample promotion server could not get a port");

@@ -77,7 +77,7 @@ namespace {
 
 std::size_t DecodedSize(const engine::SpritePtr& sprite) {
   const engine::TexturePtr& t = sprite ? sprite->GetTexture() : nullptr;
-  return t ? t->Pixels().size() : 0;
+  return t ? t->ByteSize() : 0;
 }
 
 }  // namespace

@@ -2,24 +2,64 @@
 // An RGBA8 image in memory. The renderer uploads it to the GPU the first time it is drawn (and
 // again when its version changes); code off the main thread may fill one before handing it over.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class Texture {
  public:
+  // Makes the pixels when they are first read: a downloaded picture stays compressed until it is
+  // drawn, and one never drawn (a headless run, a list never opened) is never decoded.
+  using PixelSource = std::function<std::vector<std::uint8_t>()>;
+
   Texture() = default;
   Texture(int width, int height, std::vector<std::uint8_t> rgba)
       : width_(width), height_(height), pixels_(std::move(rgba)) {}
+  Texture(int width, int height, PixelSource source)
+      : width_(width), height_(height), source_(std::move(source)) {}
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }  // row 0 is the top row
+  // Row 0 is the top row. The first read of a texture made from a source runs it, so read it on
+  // one thread (the renderer's).
+  const std::vector<std::uint8_t>& Pixels() const {
+    if (source_ && !made_) {
+      pixels_ = source_();
+      made_ = true;
+    }
+    return pixels_;
+  }
+  // Once uploaded: a texture made from a source lets its pixels go (the next Pixels() makes
+  // them again, should the GPU need them); any other keeps them.
+  void ReleaseMadePixels() const {
+    if (!source_ || !made_) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    made_ = false;
+  }
+  bool HoldsPixels() const { return !pixels_.empty(); }
+  // What the pixels take decoded, whether or not they are yet.
+  std::size_t ByteSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
   void SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    source_ = nullptr;
+    made_ = false;
+    ++version_;
+  }
+  // For an owner that draws into the pixels in place (the glyph atlas): change them, then
+  // Changed() with the size they now have.
+  std::vector<std::uint8_t>& EditPixels() {
+    Pixels();
+    source_ = nullptr;  // edited pixels cannot be made again
+    return pixels_;
+  }
+  void Changed(int width, int height) {
+    width_ = width;
+    height_ = height;
     ++version_;
   }
   unsigned Version() const { return version_; }
@@ -31,7 +71,9 @@ class Texture {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;
+  mutable PixelSource source_;
+  mutable bool made_ = false;
   unsigned version_ = 1;
 };
 

@@ -26,7 +26,8 @@ class HttpClient;
 class HttpRequest {
  public:
   static HttpRequest Get(std::string url);
-  // The body is decoded (PNG or JPEG) on the worker thread; see DecodedTexture().
+  // The body is checked as a PNG or JPEG on the worker thread; see DecodedTexture(), whose
+  // pixels are decoded when first read.
   static HttpRequest GetTexture(std::string url);
 
   HttpRequest() = default;

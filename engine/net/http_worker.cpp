@@ -196,7 +196,7 @@ void HttpWorker::Finish(Active& active, int curlCode) {
       r.httpError = true;
       r.error = active.statusLine.empty() ? "HTTP " + std::to_string(r.status) : active.statusLine;
     } else if (transfer->decodeTexture && !transfer->cancelled) {
-      if (!DecodeImage(active.body, transfer->settings.maxImageSide, r.texture, r.error))
+      if (!DecodeImageOnUse(active.body, transfer->settings.maxImageSide, r.texture, r.error))
         r.httpError = true;
     }
   }

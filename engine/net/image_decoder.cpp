@@ -67,4 +67,25 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& o
   return true;
 }
 
+bool DecodeImageOnUse(std::vector<std::uint8_t> bytes, int maxSide, TexturePtr& out,
+                      std::string& error) {
+  int width = 0, height = 0;
+  if (StartsWith(std::span<const std::uint8_t>(bytes), kPngSignature)) {
+    if (!CheckPng(bytes, maxSide, width, height, error)) return false;
+  } else {
+    TexturePtr checked;
+    if (!DecodeImage(bytes, maxSide, checked, error)) return false;
+    width = checked->Width();
+    height = checked->Height();
+  }
+  out = std::make_shared<Texture>(
+      width, height, [bytes = std::move(bytes), maxSide]() -> std::vector<std::uint8_t> {
+        TexturePtr decoded;
+        std::string ignored;  // the bytes decoded once already; they do again
+        if (!DecodeImage(bytes, maxSide, decoded, ignored)) return {};
+        return std::move(decoded->EditPixels());
+      });
+  return true;
+}
+
 }  // namespace engine

@@ -21,6 +21,7 @@ struct PngRead {
   std::size_t position = 0;
   std::string message;
   std::string warning;
+  bool keepPixels = true;  // off: every row is read and checked into one reused row
   std::vector<std::uint8_t> pixels;
   std::vector<png_bytep> rows;
   png_structp png = nullptr;
@@ -63,13 +64,20 @@ bool ReadWithin(PngRead& s, int maxSide) {
   png_set_strip_16(s.png);
   png_set_gray_to_rgb(s.png);
   png_set_add_alpha(s.png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(s.png);
+  const int passes = png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
 
   const png_uint_32 width = png_get_image_width(s.png, s.info);
   const png_uint_32 height = png_get_image_height(s.png, s.info);
   const std::size_t stride = static_cast<std::size_t>(width) * kRgbaChannels;
   if (png_get_rowbytes(s.png, s.info) != stride) png_error(s.png, "unexpected pixel layout");
+  if (!s.keepPixels) {
+    // What png_read_image does, every pass of every row, into one row: the same checks.
+    s.pixels.resize(stride);
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < height; ++y) png_read_row(s.png, s.pixels.data(), nullptr);
+    return true;
+  }
   s.pixels.resize(stride * height);
   s.rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) s.rows[y] = s.pixels.data() + stride * y;
@@ -77,12 +85,11 @@ bool ReadWithin(PngRead& s, int maxSide) {
   return true;
 }
 
-}  // namespace
-
-bool DecodePng(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& out,
-               std::string& error) {
+bool ReadPng(std::span<const std::uint8_t> bytes, int maxSide, std::vector<std::uint8_t>* pixels,
+             int& outWidth, int& outHeight, std::string& error) {
   PngRead s;
   s.bytes = bytes;
+  s.keepPixels = pixels != nullptr;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, &OnError, &OnWarning);
   if (s.png) s.info = png_create_info_struct(s.png);
   if (!s.png || !s.info) {
@@ -100,8 +107,26 @@ bool DecodePng(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& out
     if (!s.warning.empty()) error += " (" + s.warning + ")";
     return false;
   }
-  out = std::make_shared<Texture>(width, height, std::move(s.pixels));
+  outWidth = width;
+  outHeight = height;
+  if (pixels) *pixels = std::move(s.pixels);
   return true;
+}
+
+}  // namespace
+
+bool DecodePng(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& out,
+               std::string& error) {
+  std::vector<std::uint8_t> pixels;
+  int width = 0, height = 0;
+  if (!ReadPng(bytes, maxSide, &pixels, width, height, error)) return false;
+  out = std::make_shared<Texture>(width, height, std::move(pixels));
+  return true;
+}
+
+bool CheckPng(std::span<const std::uint8_t> bytes, int maxSide, int& width, int& height,
+              std::string& error) {
+  return ReadPng(bytes, maxSide, nullptr, width, height, error);
 }
 
 }  // namespace engine

@@ -14,5 +14,9 @@ inline constexpr int kRgbaChannels = 4;
 
 bool DecodePng(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& out,
                std::string& error);
+// Reads and checks every row as DecodePng does, keeping only the size: it fails exactly where
+// DecodePng fails, and holds one row of pixels at a time.
+bool CheckPng(std::span<const std::uint8_t> bytes, int maxSide, int& width, int& height,
+              std::string& error);
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/ui/font_face.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -22,10 +26,17 @@ constexpr std::array<const char*, 4> kFontFiles = {"DejaVuSans.ttf", "DejaVuSans
 
 }  // namespace
 
+// The file is mapped, not read: a face touches only the tables and glyphs it uses, so most of
+// its 0.7 MB never takes memory (and what does is the page cache's, shared and droppable).
 struct FontFace::Impl {
-  std::vector<unsigned char> data;
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
+
+  ~Impl() {
+    if (data) munmap(const_cast<unsigned char*>(data), size);
+  }
 };
 
 FontFace::~FontFace() = default;
@@ -35,18 +46,21 @@ std::string FontFace::PathOf(FontStyle style) {
 }
 
 std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   auto impl = std::make_unique<Impl>();
-  // One read of the whole file: start-up loads every face, and byte-wise copying showed there.
-  const std::streamoff size = in.tellg();
-  if (size > 0) {
-    impl->data.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(impl->data.data()), size)) impl->data.clear();
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* mapped =
+        mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      impl->data = static_cast<const unsigned char*>(mapped);
+      impl->size = static_cast<std::size_t>(st.st_size);
+    }
   }
-  const int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+  close(fd);
+  const int offset = impl->data ? stbtt_GetFontOffsetForIndex(impl->data, 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data, offset)) {
     Log::Error("Font '" + path + "' is not a readable TrueType file");
     return nullptr;
   }
@@ -57,15 +71,16 @@ std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
 }
 
 const FontFace* FontFace::Get(FontStyle style) {
-  static std::once_flag once;
-  static std::array<std::unique_ptr<FontFace>, 4> faces;
-  std::call_once(once, [] {
-    for (std::size_t i = 0; i < faces.size(); ++i)
-      faces[i] = Load(PathOf(static_cast<FontStyle>(i)));
-    if (!faces[0]) Log::Error("UI font '" + PathOf(FontStyle::Regular) + "' is missing");
+  // Each face is mapped when first asked for: a run that sets no italic maps no italic face.
+  static std::array<std::once_flag, kFontFiles.size()> once;
+  static std::array<std::unique_ptr<FontFace>, kFontFiles.size()> faces;
+  const auto i = static_cast<std::size_t>(style);
+  std::call_once(once[i], [i] {
+    faces[i] = Load(PathOf(static_cast<FontStyle>(i)));
+    if (i == 0 && !faces[0]) Log::Error("UI font '" + PathOf(FontStyle::Regular) + "' is missing");
   });
-  const auto& face = faces[static_cast<std::size_t>(style)];
-  return face ? face.get() : faces[0].get();
+  if (faces[i] || style == FontStyle::Regular) return faces[i].get();
+  return Get(FontStyle::Regular);
 }
 
 float FontFace::Scale(float pixelSize) const {

@@ -1,5 +1,6 @@
 #pragma once
-// The UI's typefaces: DejaVu Sans in four styles, read once per process and shared (read-only).
+// The UI's typefaces: DejaVu Sans in four styles, each mapped once per process when first used
+// and shared (read-only).
 #include <memory>
 #include <string>
 #include <vector>

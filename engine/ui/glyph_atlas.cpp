@@ -44,27 +44,26 @@ void GlyphAtlas::Reset() {
   shelfY_ = 0;
   warnedFull_ = false;
   if (!keepPixels_) {
-    pixels_ = {};
     texture_ = Texture();
     shelfX_ = kWhiteBlock + kPadding;
     shelfHeight_ = kWhiteBlock;
     dirty_ = false;
     return;
   }
-  // A fresh buffer: clear() and resize() would keep the old, larger allocation.
-  pixels_ =
-      std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kStartHeight * kChannels, 0);
+  // A fresh buffer: clear() and resize() would keep the old, larger allocation. The texture's own
+  // pixels are the atlas: glyphs are drawn into them, with no second copy to upload from.
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kStartHeight * kChannels, 0);
   // White pixels with zero alpha around the glyphs: filtering at their edges fades, not darkens.
-  for (std::size_t i = 0; i < pixels_.size(); i += kChannels)
-    pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+  for (std::size_t i = 0; i < pixels.size(); i += kChannels)
+    pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
   for (int y = 0; y < kWhiteBlock; ++y)
     for (int x = 0; x < kWhiteBlock; ++x)
-      pixels_[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * kChannels +
-              3] = 255;
+      pixels[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * kChannels + 3] =
+          255;
+  texture_.SetPixels(kWidth, kStartHeight, std::move(pixels));
   shelfX_ = kWhiteBlock + kPadding;
   shelfHeight_ = kWhiteBlock;
-  dirty_ = true;
-  Commit();
+  dirty_ = false;
 }
 
 Vec2 GlyphAtlas::WhiteUv() const {
@@ -79,10 +78,11 @@ bool GlyphAtlas::Grow() {
   if (height_ >= kMaxHeight) return false;
   height_ *= 2;
   if (!keepPixels_) return true;
-  pixels_.resize(static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(height_) * kChannels,
-                 0);
-  for (std::size_t i = pixels_.size() / 2; i < pixels_.size(); i += kChannels)
-    pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+  std::vector<std::uint8_t>& pixels = texture_.EditPixels();
+  pixels.resize(static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(height_) * kChannels,
+                0);
+  for (std::size_t i = pixels.size() / 2; i < pixels.size(); i += kChannels)
+    pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
   dirty_ = true;
   return true;
 }
@@ -120,13 +120,14 @@ const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t cod
     if (Place(scratch_.width, scratch_.height, g.x, g.y)) {
       g.width = scratch_.width;
       g.height = scratch_.height;
-      for (int row = 0; keepPixels_ && row < g.height; ++row)
+      std::uint8_t* pixels = keepPixels_ ? texture_.EditPixels().data() : nullptr;
+      for (int row = 0; pixels && row < g.height; ++row)
         for (int col = 0; col < g.width; ++col) {
           const std::size_t dst =
               (static_cast<std::size_t>(g.y + row) * kWidth + static_cast<std::size_t>(g.x + col)) *
                   kChannels +
               3;
-          pixels_[dst] = scratch_.coverage[static_cast<std::size_t>(row * g.width + col)];
+          pixels[dst] = scratch_.coverage[static_cast<std::size_t>(row * g.width + col)];
         }
       dirty_ = keepPixels_;
     } else if (!warnedFull_) {
@@ -140,7 +141,7 @@ const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t cod
 void GlyphAtlas::Commit() {
   if (!dirty_ || !keepPixels_) return;
   dirty_ = false;
-  texture_.SetPixels(kWidth, height_, pixels_);
+  texture_.Changed(kWidth, height_);
 }
 
 }  // namespace engine

@@ -54,7 +54,6 @@ class GlyphAtlas {
   bool Grow();
 
   std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
-  std::vector<std::uint8_t> pixels_;
   int height_ = kStartHeight;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool dirty_ = true;

@@ -50,24 +50,28 @@ bool GlOverlay::Init(std::string& error) {
 }
 
 GLuint GlOverlay::Bind(const Texture* texture) {
-  if (!texture) return white_;
+  if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return white_;
+  auto it = uploaded_.find(texture->gpuHandle);
+  const bool known = texture->gpuHandle != 0 && it != uploaded_.end() && it->second == texture;
+  if (known && texture->gpuVersion == texture->Version()) {
+    glBindTexture(GL_TEXTURE_2D, texture->gpuHandle);
+    return texture->gpuHandle;
+  }
+  // Pixels are read only for an upload: a picture decoded when first drawn lets them go after.
   const std::size_t expected = static_cast<std::size_t>(texture->Width()) *
                                static_cast<std::size_t>(texture->Height()) * kBytesPerPixel;
-  if (texture->Width() <= 0 || texture->Height() <= 0 || texture->Pixels().size() != expected)
+  if (texture->Pixels().size() != expected)
     return white_;  // an image that failed to decode draws as its plain colour
-  auto it = uploaded_.find(texture->gpuHandle);
-  if (texture->gpuHandle == 0 || it == uploaded_.end() || it->second != texture) {
+  if (!known) {
     texture->gpuHandle = gl::NewRenderTexture();
-    texture->gpuVersion = 0;
     uploaded_[texture->gpuHandle] = texture;
   }
   glBindTexture(GL_TEXTURE_2D, texture->gpuHandle);
-  if (texture->gpuVersion != texture->Version()) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->Pixels().data());
-    texture->gpuVersion = texture->Version();
-  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, texture->Pixels().data());
+  texture->gpuVersion = texture->Version();
+  texture->ReleaseMadePixels();
   return texture->gpuHandle;
 }
 

@@ -116,7 +116,7 @@ void HttpWorker::Finish(Active& active, int) {
       r.error = "HTTP " + std::to_string(r.status) +
                 (fetch->statusText[0] ? std::string(" ") + fetch->statusText : std::string());
     } else if (transfer->decodeTexture && !transfer->cancelled) {
-      if (!DecodeImage(r.body, transfer->settings.maxImageSide, r.texture, r.error))
+      if (!DecodeImageOnUse(r.body, transfer->settings.maxImageSide, r.texture, r.error))
         r.httpError = true;
     }
   }

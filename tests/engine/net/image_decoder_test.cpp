@@ -1,6 +1,7 @@
 #include "engine/net/image_decoder.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <zlib.h>
@@ -12,33 +13,71 @@
 
 namespace {
 
-using engine::DecodeImage;
 using engine::TexturePtr;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// Both ways of decoding give the same answers: pixels at once, or checked at once and decoded
+// when first read (a download's). Each table below runs through both.
+using Decoder = bool (*)(std::span<const std::uint8_t>, int, TexturePtr&, std::string&);
+bool OnUse(std::span<const std::uint8_t> bytes, int maxSide, TexturePtr& out, std::string& error) {
+  return engine::DecodeImageOnUse({bytes.begin(), bytes.end()}, maxSide, out, error);
+}
+const std::pair<const char*, Decoder> kDecoders[] = {{"at once", &engine::DecodeImage},
+                                                     {"on use", &OnUse}};
+
 TEST(ImageDecoder, PngKeepsSizeAndTopRowFirst) {
   const std::string png = net_test::EncodePng(37, 21);
-  TexturePtr texture;
-  std::string error;
-  ASSERT_TRUE(DecodeImage(Bytes(png), engine::HttpSettings::kDefaultMaxImageSide, texture, error))
-      << error;
-  EXPECT_EQ(texture->Width(), 37);
-  EXPECT_EQ(texture->Height(), 21);
-  EXPECT_EQ(texture->Pixels(), net_test::GradientPixels(37, 21));
+  for (const auto& [name, decode] : kDecoders) {
+    SCOPED_TRACE(name);
+    TexturePtr texture;
+    std::string error;
+    ASSERT_TRUE(decode(Bytes(png), engine::HttpSettings::kDefaultMaxImageSide, texture, error))
+        << error;
+    EXPECT_EQ(texture->Width(), 37);
+    EXPECT_EQ(texture->Height(), 21);
+    EXPECT_EQ(texture->ByteSize(), 37u * 21u * 4u);
+    EXPECT_EQ(texture->Pixels(), net_test::GradientPixels(37, 21));
+  }
 }
 
 TEST(ImageDecoder, JpegDecodesToRgba) {
   const std::string jpeg = net_test::EncodeJpeg(64, 48);
+  TexturePtr once;
+  std::string error;
+  ASSERT_TRUE(engine::DecodeImage(Bytes(jpeg), 4096, once, error)) << error;
+  EXPECT_EQ(once->Width(), 64);
+  EXPECT_EQ(once->Height(), 48);
+  EXPECT_EQ(once->Pixels().size(), 64u * 48u * 4u);
+  TexturePtr later;
+  ASSERT_TRUE(OnUse(Bytes(jpeg), 4096, later, error)) << error;
+  EXPECT_EQ(later->Width(), 64);
+  EXPECT_EQ(later->Pixels(), once->Pixels());
+}
+
+std::size_t MallocBytesInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// A picture downloaded and not drawn holds its compressed bytes, not its pixels.
+TEST(ImageDecoder, OnUseHoldsNoPixelsUntilTheyAreRead) {
+  {
+    const std::size_t start = MallocBytesInUse();
+    const std::vector<std::uint8_t> probe(4u << 20, 1);
+    if (MallocBytesInUse() - start < probe.size()) GTEST_SKIP() << "this malloc reports no use";
+  }
+  const std::string png = net_test::EncodePng(1024, 1024);  // 4 MiB decoded
+  const std::size_t before = MallocBytesInUse();
   TexturePtr texture;
   std::string error;
-  ASSERT_TRUE(DecodeImage(Bytes(jpeg), engine::HttpSettings::kDefaultMaxImageSide, texture, error))
-      << error;
-  EXPECT_EQ(texture->Width(), 64);
-  EXPECT_EQ(texture->Height(), 48);
-  EXPECT_EQ(texture->Pixels().size(), 64u * 48u * 4u);
+  ASSERT_TRUE(OnUse(Bytes(png), 4096, texture, error)) << error;
+  EXPECT_EQ(texture->ByteSize(), 4u << 20);
+  EXPECT_LT(MallocBytesInUse() - before, png.size() + (256u << 10));
+  EXPECT_EQ(texture->Pixels(), net_test::GradientPixels(1024, 1024));
+  EXPECT_GE(MallocBytesInUse() - before, 4u << 20);
 }
 
 // PNGs written by libpng itself, in the layouts the test images of stb do not cover.
@@ -100,12 +139,15 @@ TEST(ImageDecoder, PngLayoutsAllDecodeToRgba) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string png = WritePng(c.image);
-    TexturePtr texture;
-    std::string error;
-    ASSERT_TRUE(DecodeImage(Bytes(png), 64, texture, error)) << error;
-    EXPECT_EQ(texture->Width(), c.image.width);
-    EXPECT_EQ(texture->Height(), c.image.height);
-    EXPECT_EQ(texture->Pixels(), c.rgba);
+    for (const auto& [name, decode] : kDecoders) {
+      SCOPED_TRACE(name);
+      TexturePtr texture;
+      std::string error;
+      ASSERT_TRUE(decode(Bytes(png), 64, texture, error)) << error;
+      EXPECT_EQ(texture->Width(), c.image.width);
+      EXPECT_EQ(texture->Height(), c.image.height);
+      EXPECT_EQ(texture->Pixels(), c.rgba);
+    }
   }
 }
 
@@ -173,13 +215,16 @@ TEST(ImageDecoder, CompressedDataThatClaimsMoreThanTheHeaderTakesNoMoreMemory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const long before = PeakKilobytes();
-    TexturePtr texture;
-    std::string error;
-    if (DecodeImage(Bytes(c.bytes), 64, texture, error)) {
-      EXPECT_EQ(texture->Width(), 1);
+    for (const auto& [name, decode] : kDecoders) {
+      SCOPED_TRACE(name);
+      const long before = PeakKilobytes();
+      TexturePtr texture;
+      std::string error;
+      if (decode(Bytes(c.bytes), 64, texture, error)) {
+        EXPECT_EQ(texture->Width(), 1);
+      }
+      EXPECT_LT(PeakKilobytes() - before, 32 * 1024) << error;
     }
-    EXPECT_LT(PeakKilobytes() - before, 32 * 1024) << error;
   }
 }
 
@@ -188,10 +233,18 @@ TEST(ImageDecoder, LargeMetadataIsSkipped) {
   std::string png = net_test::EncodePng(4, 4);
   png.insert(33,
              Chunk("iTXt", "XML:com.adobe.xmp" + std::string(5, '\0') + std::string(400'000, 'x')));
-  TexturePtr texture;
-  std::string error;
-  ASSERT_TRUE(DecodeImage(Bytes(png), 64, texture, error)) << error;
-  EXPECT_EQ(texture->Pixels(), net_test::GradientPixels(4, 4));
+  for (const auto& [name, decode] : kDecoders) {
+    SCOPED_TRACE(name);
+    TexturePtr texture;
+    std::string error;
+    ASSERT_TRUE(decode(Bytes(png), 64, texture, error)) << error;
+    EXPECT_EQ(texture->Pixels(), net_test::GradientPixels(4, 4));
+  }
+}
+
+std::string Damaged(std::string bytes, std::size_t at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+  return bytes;
 }
 
 TEST(ImageDecoder, RefusesWhatIsNotASmallPngOrJpeg) {
@@ -209,6 +262,7 @@ TEST(ImageDecoder, RefusesWhatIsNotASmallPngOrJpeg) {
       {"png signature then garbage", png.substr(0, 8) + std::string(64, '\x5a'), 4096,
        "could not be decoded"},
       {"png cut in half", png.substr(0, png.size() / 2), 4096, "could not be decoded"},
+      {"png with a damaged pixel chunk", Damaged(png, png.size() - 20), 4096, "IDAT: "},
       {"png wider than the limit", net_test::EncodePng(4097, 1), 4096, "width exceeds user limit"},
       {"png taller than the limit", net_test::EncodePng(1, 4097), 4096,
        "height exceeds user limit"},
@@ -217,11 +271,14 @@ TEST(ImageDecoder, RefusesWhatIsNotASmallPngOrJpeg) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TexturePtr texture;
-    std::string error;
-    EXPECT_FALSE(DecodeImage(Bytes(c.bytes), c.maxSide, texture, error));
-    EXPECT_EQ(texture, nullptr);
-    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    for (const auto& [name, decode] : kDecoders) {
+      SCOPED_TRACE(name);
+      TexturePtr texture;
+      std::string error;
+      EXPECT_FALSE(decode(Bytes(c.bytes), c.maxSide, texture, error));
+      EXPECT_EQ(texture, nullptr);
+      EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
   }
 }
 

@@ -51,6 +51,18 @@ class UiRenderTest : public testing_support::HeadlessTest {
     Screen::SetSize(1080, 1920);
   }
 
+  // The UI drawn by the GL renderer into the suite's window.
+  UiSystem& DrawnUi() {
+    window_->PumpEvents();
+    Rt().AddSubsystem(std::make_unique<InputSystem>());
+    UiSystem& ui = Rt().AddSubsystem(std::make_unique<UiSystem>());
+    auto backend = std::make_unique<GlRenderBackend>();
+    EXPECT_TRUE(backend->Ok()) << backend->Error();
+    Renderer& renderer = Rt().AddSubsystem(std::make_unique<Renderer>(std::move(backend)));
+    renderer.SetOverlayProvider(&ui);
+    return ui;
+  }
+
   SceneObject& Rect(const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position,
                     Vec2 size) {
     SceneObject& obj = Rt().CreateObject<RectTransform>(name, &parent.GetTransform());
@@ -77,13 +89,7 @@ class UiRenderTest : public testing_support::HeadlessTest {
 
 TEST_F(UiRenderTest, DrawsTheUiTestScreen) {
   ASSERT_NE(window_, nullptr) << error_;
-  window_->PumpEvents();
-  Rt().AddSubsystem(std::make_unique<InputSystem>());
-  UiSystem& ui = Rt().AddSubsystem(std::make_unique<UiSystem>());
-  auto backend = std::make_unique<GlRenderBackend>();
-  ASSERT_TRUE(backend->Ok()) << backend->Error();
-  Renderer& renderer = Rt().AddSubsystem(std::make_unique<Renderer>(std::move(backend)));
-  renderer.SetOverlayProvider(&ui);
+  UiSystem& ui = DrawnUi();
 
   SceneObject& canvas = Rt().CreateObject<RectTransform>("canvas");
   canvas.AddComponent<Canvas>();
@@ -167,6 +173,41 @@ TEST_F(UiRenderTest, DrawsTheUiTestScreen) {
       if (at({x, y, 0}).x > 200) ++bright;
   EXPECT_GT(bright, 200);
   EXPECT_LE(ui.BuildOverlay(w, h).batches.size(), 4u);
+}
+
+// A picture decoded when first drawn: made once, drawn from the GPU's copy, and its pixels let go
+// after the upload.
+TEST_F(UiRenderTest, APictureMadeOnUseIsMadeOnceAndLetGoAfterItsUpload) {
+  ASSERT_NE(window_, nullptr) << error_;
+  DrawnUi();
+
+  int made = 0;
+  const TexturePtr badge = Badge(64);
+  auto picture = std::make_shared<Texture>(64, 64, [&made, &badge] {
+    ++made;
+    return badge->Pixels();
+  });
+  SceneObject& canvas = Rt().CreateObject<RectTransform>("canvas");
+  canvas.AddComponent<Canvas>();
+  SceneObject& tile = Rect("tile", canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
+  tile.AddComponent<Image>().sprite = Sprite::Create(picture);
+  EXPECT_EQ(made, 0);
+
+  for (int i = 0; i < 3; ++i) {
+    window_->PumpEvents();
+    RunFrames(1);
+    if (i < 2) window_->SwapBuffers();
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_FALSE(picture->HoldsPixels());
+  const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
+  const std::vector<std::uint8_t> px = window_->ReadPixels();
+  window_->SwapBuffers();
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h * 4);
+  // The badge's inside at the middle of the screen: its green is 140 + y * 100 / 64.
+  const std::uint8_t* c = &px[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
+  EXPECT_NEAR(c[1], 140 + 32 * 100 / 64, 6);
+  EXPECT_NEAR(c[2], 90, 4);
 }
 
 }  // namespace
