@@ -83,6 +83,22 @@ Mesh& Mesh::operator=(const Mesh& other) {
   return *this;
 }
 
+const Mesh::Bounds& Mesh::BoundingSphere() const {
+  if (boundsVersion_ == version_) return bounds_;
+  boundsVersion_ = version_;
+  bounds_ = {};
+  if (vertices.empty()) return bounds_;
+  Vec3 lo = vertices.front().position, hi = lo;
+  for (const MeshVertex& v : vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  bounds_.centre = (lo + hi) * 0.5f;
+  for (const MeshVertex& v : vertices)
+    bounds_.radius = std::max(bounds_.radius, glm::length(v.position - bounds_.centre));
+  return bounds_;
+}
+
 void Mesh::SetColour(Vec4 colour) {
   for (MeshVertex& v : vertices) {
     v.r = ToByte(colour.r);

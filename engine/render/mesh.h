@@ -37,6 +37,12 @@ class Mesh {
   /// Call after editing vertices or indices of a mesh that may already be on the GPU.
   void MarkChanged() { ++version_; }
   unsigned Version() const { return version_; }
+  /// A sphere around every vertex, in the mesh's own space; worked out again after a change.
+  struct Bounds {
+    Vec3 centre{0.0f};
+    float radius = 0.0f;
+  };
+  const Bounds& BoundingSphere() const;
   /// Unique in the process. A render backend keys what it uploads by id and version, and frees it
   /// once Liveness() has expired.
   MeshId Id() const { return id_; }
@@ -72,6 +78,8 @@ class Mesh {
  private:
   MeshId id_;
   unsigned version_ = 1;
+  mutable Bounds bounds_;
+  mutable unsigned boundsVersion_ = 0;  // the version bounds_ was worked out for
   std::shared_ptr<const void> alive_;
 };
 

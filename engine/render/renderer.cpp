@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -86,12 +87,45 @@ void Renderer::GatherView() {
   }
 }
 
+namespace {
+
+// The six planes of what the camera sees, each facing inwards with unit normal (xyz) and offset.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& viewProj) {
+    const auto row = [&](int i) {
+      return Vec4(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
+    };
+    const Vec4 w = row(3);
+    for (int axis = 0; axis < 3; ++axis) {
+      planes[axis * 2] = w + row(axis);
+      planes[axis * 2 + 1] = w - row(axis);
+    }
+    for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+  }
+  bool Misses(Vec3 centre, float radius) const {
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+// A mesh wholly outside the view is left out: the driver would transform all of its vertices
+// only to clip every triangle away.
 void Renderer::GatherMeshes() {
   const Vec3 eye = frame_.view.cameraPosition;
   const Vec3 forward = Camera::Main()->GetTransform().Forward();
+  const Frustum frustum(frame_.view.projection * frame_.view.view);
   for (const MeshRenderer* r : meshRenderers_) {
     if (!r->mesh || r->mesh->indices.empty()) continue;
     const Mat4& model = r->GetTransform().LocalToWorld();
+    const Mesh::Bounds& local = r->mesh->BoundingSphere();
+    const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
+                                            glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                            glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+    if (frustum.Misses(Vec3(model * Vec4(local.centre, 1.0f)), local.radius * scale)) continue;
     const float depth = glm::dot(Vec3(model[3]) - eye, forward);
     MeshDraw draw{r->mesh.get(), &r->material, model, depth};
     (r->material.transparent ? frame_.transparent : frame_.opaque).push_back(draw);

@@ -11,6 +11,9 @@ namespace {
 // Bloom is wide and soft, so an eighth of the size loses nothing one sees and costs little.
 constexpr int kBloomDownscale = 8;
 constexpr GLsizei kFullScreenVertices = 3;
+// The shaders' tap counts, passed in so their loops stay loops (see gl_shaders.h).
+constexpr GLint kBrightTapsPerSide = kBloomDownscale / 2;
+constexpr GLint kBloomTaps = 4;
 }  // namespace
 
 GlPostProcess::~GlPostProcess() {
@@ -32,10 +35,12 @@ bool GlPostProcess::Init(std::string& error) {
   brightSource_ = glGetUniformLocation(bright_, "uSource");
   brightTexel_ = glGetUniformLocation(bright_, "uTexel");
   brightThreshold_ = glGetUniformLocation(bright_, "uThreshold");
+  brightTaps_ = glGetUniformLocation(bright_, "uTapsPerSide");
   compScene_ = glGetUniformLocation(composite_, "uScene");
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
   compBloomTexel_ = glGetUniformLocation(composite_, "uBloomTexel");
   compBloomIntensity_ = glGetUniformLocation(composite_, "uBloomIntensity");
+  compBloomTaps_ = glGetUniformLocation(composite_, "uBloomTaps");
   compExposure_ = glGetUniformLocation(composite_, "uExposure");
   compContrast_ = glGetUniformLocation(composite_, "uContrast");
   compSaturation_ = glGetUniformLocation(composite_, "uSaturation");
@@ -96,6 +101,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
     glUniform2f(brightTexel_, 1.0f / static_cast<float>(width_),
                 1.0f / static_cast<float>(height_));
     glUniform1f(brightThreshold_, std::clamp(profile.bloom.threshold, 0.0f, 1.0f));
+    glUniform1i(brightTaps_, kBrightTapsPerSide);
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
     ++draws;
   }
@@ -112,6 +118,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUniform2f(compBloomTexel_, 1.0f / static_cast<float>(bloomWidth_),
               1.0f / static_cast<float>(bloomHeight_));
   glUniform1f(compBloomIntensity_, bloom ? profile.bloom.intensity : 0.0f);
+  glUniform1i(compBloomTaps_, kBloomTaps);
   const ColourGradingSettings& g = profile.colourGrading;
   glUniform1f(compExposure_, g.enabled ? std::exp2(g.exposure) : 1.0f);
   glUniform1f(compContrast_, g.enabled ? g.contrast : 1.0f);

@@ -30,10 +30,10 @@ class GlPostProcess {
   int width_ = 0, height_ = 0, bloomWidth_ = 0, bloomHeight_ = 0;
 
   GLuint bright_ = 0, composite_ = 0;
-  GLint brightSource_ = -1, brightTexel_ = -1, brightThreshold_ = -1;
+  GLint brightSource_ = -1, brightTexel_ = -1, brightThreshold_ = -1, brightTaps_ = -1;
   GLint compScene_ = -1, compBloom_ = -1, compBloomTexel_ = -1, compBloomIntensity_ = -1,
-        compExposure_ = -1, compContrast_ = -1, compSaturation_ = -1, compTint_ = -1,
-        compVignette_ = -1;
+        compBloomTaps_ = -1, compExposure_ = -1, compContrast_ = -1, compSaturation_ = -1,
+        compTint_ = -1, compVignette_ = -1;
 };
 
 }  // namespace engine

@@ -136,19 +136,22 @@ void main() {
 )";
 
 // Keeps what is brighter than the threshold, at an eighth of the size: sixteen bilinear taps,
-// each the mean of four texels, so every scene texel of the 8x8 block counts once.
+// each the mean of four texels, so every scene texel of the 8x8 block counts once. The tap count
+// is a uniform so the compiler keeps one texture fetch in a loop: unrolled, sixteen inlined
+// fetches make the software rasteriser's shader compile the slowest thing of a cold start.
 inline constexpr const char* kBrightFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;  // one scene texel
 uniform float uThreshold;
+uniform int uTapsPerSide;  // 4
 out vec4 fragColour;
 void main() {
   vec3 c = vec3(0.0);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      c += texture(uSource, vUv + uTexel * vec2(float(x * 2 - 3), float(y * 2 - 3))).rgb;
+  for (int y = 0; y < uTapsPerSide; ++y)
+    for (int x = 0; x < uTapsPerSide; ++x)
+      c += textureLod(uSource, vUv + uTexel * vec2(float(x * 2 - 3), float(y * 2 - 3)), 0.0).rgb;
   c *= 0.0625;
   float brightest = max(max(c.r, c.g), c.b);
   float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
@@ -165,6 +168,7 @@ uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform vec2 uBloomTexel;
 uniform float uBloomIntensity;
+uniform int uBloomTaps;  // 4
 uniform float uExposure;  // multiplier
 uniform float uContrast;
 uniform float uSaturation;
@@ -174,10 +178,9 @@ out vec4 fragColour;
 void main() {
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
   if (uBloomIntensity > 0.0) {
-    vec3 b = texture(uBloom, vUv + uBloomTexel * vec2(-1.0, -1.0)).rgb +
-             texture(uBloom, vUv + uBloomTexel * vec2(1.0, -1.0)).rgb +
-             texture(uBloom, vUv + uBloomTexel * vec2(-1.0, 1.0)).rgb +
-             texture(uBloom, vUv + uBloomTexel * vec2(1.0, 1.0)).rgb;
+    vec3 b = vec3(0.0);
+    for (int i = 0; i < uBloomTaps; ++i)  // a loop, not four fetches, for the compile's sake
+      b += textureLod(uBloom, vUv + uBloomTexel * vec2(float((i & 1) * 2 - 1), float((i & 2) - 1)), 0.0).rgb;
     c += b * (0.25 * uBloomIntensity);
   }
   c *= uExposure * uTint;
@@ -210,7 +213,7 @@ in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 fragColour;
-void main() { fragColour = texture(uTexture, vUv) * vColour; }
+void main() { fragColour = textureLod(uTexture, vUv, 0.0) * vColour; }
 )";
 
 }  // namespace engine::gl_shaders

@@ -178,6 +178,58 @@ TEST_F(RenderSmokeTest, BuffersFollowTheMeshesTheyWereMadeFor) {
   EXPECT_EQ(backend.UploadedMeshCount(), 2u);
 }
 
+// A mesh wholly outside the view is not drawn; one whose bounds reach into it is, wherever its
+// origin lies, and the bounds follow an edit of its vertices.
+TEST_F(RenderSmokeTest, MeshesOutsideTheViewAreLeftOut) {
+  BuildScene();
+  Shoot(1);
+  ASSERT_EQ(Renderer().Stats().meshesDrawn, 4);
+  const auto shifted = [](Vec3 by) {
+    auto mesh = engine::Mesh::Box(Vec3(1.0f));
+    for (engine::MeshVertex& v : mesh->vertices) v.position += by;
+    return mesh;
+  };
+  struct Case {
+    const char* what;
+    Vec3 position;
+    float scale;
+    engine::MeshPtr mesh;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"behind the camera", Vec3(0, 3, -20), 1.0f, engine::Mesh::Box(), false},
+      {"far to the side", Vec3(100, 1, 0), 1.0f, engine::Mesh::Box(), false},
+      {"above the view", Vec3(0, 60, 0), 1.0f, engine::Mesh::Box(), false},
+      {"past the far plane", Vec3(0, 1, 5000), 1.0f, engine::Mesh::Box(), false},
+      {"origin aside, scaled over the view", Vec3(30, 1, 0), 80.0f, engine::Mesh::Box(), true},
+      {"origin aside, vertices in view", Vec3(-30, 1, 0), 1.0f, shifted(Vec3(30, 0, 0)), true},
+      {"origin in view, vertices aside", Vec3(0, 1, 0), 1.0f, shifted(Vec3(0, 0, -40)), false},
+      {"half across the edge of the view", Vec3(4.2f, 1, 0), 1.0f, engine::Mesh::Box(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& object = Rt().CreateObject("probe");
+    object.GetTransform().SetPosition(c.position);
+    object.GetTransform().SetLocalScale(Vec3(c.scale));
+    object.AddComponent<engine::MeshRenderer>().mesh = c.mesh;
+    Shoot(1);
+    EXPECT_EQ(Renderer().Stats().meshesDrawn, c.drawn ? 5 : 4);
+    Rt().Destroy(object);
+    Shoot(1);
+  }
+
+  // Moving the vertices out of the view, as an edit tells the renderer, takes the mesh out.
+  auto& object = Rt().CreateObject("edited");
+  auto& renderer = object.AddComponent<engine::MeshRenderer>();
+  renderer.mesh = engine::Mesh::Box();
+  Shoot(1);
+  EXPECT_EQ(Renderer().Stats().meshesDrawn, 5);
+  for (engine::MeshVertex& v : renderer.mesh->vertices) v.position.x += 200.0f;
+  renderer.mesh->MarkChanged();
+  Shoot(1);
+  EXPECT_EQ(Renderer().Stats().meshesDrawn, 4);
+}
+
 // Paints the UI's part: a plain quad bottom-left and a textured one top-right.
 class QuadOverlay : public engine::OverlayProvider {
  public:
