@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libstb-dev libpng-dev libpugixml-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xdg-utils
   clang libclang-rt-14-dev
-  sqlite3 e2fsprogs
+  sqlite3 e2fsprogs mold
 )
 missing=()
 for p in "${packages[@]}"; do

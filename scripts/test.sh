@@ -10,6 +10,19 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# The web build (emscripten's dependencies from Debian's sources, then the game) runs from the
+# start at the lowest priority, in the moments the passes before it leave a core idle (links,
+# configure steps, tests waiting); the web pass then finds it built. Its own process group, so
+# an early exit ends all of it.
+if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
+  web_build_log=$(mktemp)
+  set -m
+  nice -n 19 bash scripts/build-web.sh >"$web_build_log" 2>&1 &
+  web_build_pid=$!
+  set +m
+  trap 'kill -- -"$web_build_pid" 2>/dev/null || true; rm -f "$web_build_log"' EXIT
+fi
+
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
@@ -36,6 +49,10 @@ if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then
 fi
 # The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1).
 if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
+  web_build_status=0
+  wait "$web_build_pid" || web_build_status=$?
+  cat "$web_build_log"
+  [ "$web_build_status" = 0 ] || { echo "the web build failed"; exit 1; }
   bash scripts/test-web.sh
 fi
 # Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1).
