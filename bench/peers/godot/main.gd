@@ -2,7 +2,9 @@
 # across the gap to its stop; a capsule runner crosses with move_and_slide; each arrival builds a
 # pillar at the far end and drops the oldest. The run speed and the pause before pressing are the
 # game's; the growth is set so it arrives at the game's pace (400 arrivals in 100,000 frames).
-# Quits after `frames=N` (a user argument).
+# Quits after `frames=N` (a user argument). With `draw=1` (for a windowed run) every body gets a
+# mesh, and a camera follows the runner under one light with glow on, as the game draws a level
+# with high graphics.
 extends Spatial
 
 const GROWTH = 9.0          # plank length per second
@@ -26,12 +28,19 @@ var frames = 0
 var max_frames = 10000
 var arrivals = 0
 var far_z = 0.0
+var draw = false
+var plank_mesh = null
+var camera = null
 
 func _ready():
 	rng.seed = 1
 	for arg in OS.get_cmdline_args():
 		if arg.begins_with("frames="):
 			max_frames = int(arg.split("=")[1])
+		elif arg == "draw=1":
+			draw = true
+	if draw:
+		add_scenery()
 	for i in range(6):
 		add_pillar()
 	runner = KinematicBody.new()
@@ -42,6 +51,11 @@ func _ready():
 	cs.shape = capsule
 	cs.rotation_degrees = Vector3(90, 0, 0)
 	runner.add_child(cs)
+	if draw:
+		var body_mesh = CapsuleMesh.new()
+		body_mesh.radius = capsule.radius
+		body_mesh.mid_height = capsule.height
+		runner.add_child(look(body_mesh, cs.transform))
 	add_child(runner)
 	runner.translation = Vector3(0, 1.1, pillars[0].z)
 	new_plank()
@@ -58,6 +72,8 @@ func add_pillar():
 	box.extents = Vector3(1.0, PILLAR_HEIGHT * 0.5, half)
 	cs.shape = box
 	body.add_child(cs)
+	if draw:
+		body.add_child(box_mesh(box.extents))
 	add_child(body)
 	body.translation = Vector3(0, -PILLAR_HEIGHT * 0.5, z)
 	pillars.append({"body": body, "z": z, "half": half})
@@ -72,6 +88,10 @@ func new_plank():
 	plank_shape.extents = Vector3(0.3, length * 0.5, 0.1)
 	cs.shape = plank_shape
 	plank.add_child(cs)
+	if draw:
+		plank_mesh = box_mesh(Vector3(0.5, 0.5, 0.5))
+		plank_mesh.scale = plank_shape.extents * 2.0
+		plank.add_child(plank_mesh)
 	add_child(plank)
 	plank.translation = Vector3(0, length * 0.5, p.z + p.half)
 	state = "settle"
@@ -86,6 +106,8 @@ func _physics_process(delta):
 	elif state == "grow":
 		length += GROWTH * delta
 		plank_shape.extents = Vector3(0.3, length * 0.5, 0.1)
+		if draw:
+			plank_mesh.scale = plank_shape.extents * 2.0
 		plank.translation.y = length * 0.5
 		if length >= target:
 			release()
@@ -122,7 +144,36 @@ func arrive():
 	add_pillar()
 	new_plank()
 
+func look(mesh, placed = Transform()):
+	var instance = MeshInstance.new()
+	instance.mesh = mesh
+	instance.transform = placed
+	return instance
+
+func box_mesh(extents):
+	var cube = CubeMesh.new()
+	cube.size = extents * 2.0
+	return look(cube)
+
+func add_scenery():
+	var env = Environment.new()
+	env.background_mode = Environment.BG_COLOR
+	env.background_color = Color(0.55, 0.75, 0.95)
+	env.glow_enabled = true
+	var world_env = WorldEnvironment.new()
+	world_env.environment = env
+	add_child(world_env)
+	var sun = DirectionalLight.new()
+	sun.rotation_degrees = Vector3(-50, 30, 0)
+	add_child(sun)
+	camera = Camera.new()
+	add_child(camera)
+	camera.current = true
+
 func _process(_delta):
+	if draw:
+		var at = runner.translation
+		camera.look_at_from_position(at + Vector3(11, 7, -3), at + Vector3(0, -1, 5), Vector3.UP)
 	frames += 1
 	if frames >= max_frames:
 		print("arrivals %d in %d frames" % [arrivals, frames])
