@@ -227,4 +227,4 @@ ninja -C "$out/game" -j "$jobs" plankrun | grep -v '^\['
 status=${PIPESTATUS[0]}
 set -e
 [ "$status" = 0 ] || exit "$status"
-echo "build-web: the page is $out/game/app/plankrun.html"
+echo "build-web: the page is $out/game/app/plankrun.html (packages, dependencies and game $SECONDS s)"

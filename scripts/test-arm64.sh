@@ -31,9 +31,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
 fi
 
+echo "test-arm64: packages ready ($SECONDS s)"
+
 # The tests only: the benchmarks are built and measured natively.
+built=$SECONDS
 bash scripts/build.sh build-arm64 -DCMAKE_BUILD_TYPE=Release -DPLANKRUN_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake"
+echo "test-arm64: built ($((SECONDS - built)) s)"
 
 # Left out:
 # - the tests that draw real frames through an OpenGL ES window (the window, render smoke and UI

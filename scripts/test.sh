@@ -6,7 +6,15 @@
 # PLANKRUN_NO_WEB=1), and last the arm64 build under qemu (skip with PLANKRUN_NO_ARM64=1). Each later pass is one block below, skipped by its own variable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each step's wall time, printed as it ends ("time: Release build 300 s"), so a slow CI run shows
+# where it went.
+lap_start=$SECONDS
+lap() {
+  echo "time: $1 $((SECONDS - lap_start)) s"
+  lap_start=$SECONDS
+}
 bash scripts/setup.sh
+lap setup
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
@@ -24,28 +32,35 @@ if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
 fi
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+lap "Release build"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+lap "Release tests"
 
 if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
   # The sanitizer trees compile every target's files in batches (unity builds): each header is
   # parsed once a batch rather than once a file.
   bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON -DPLANKRUN_BENCHMARKS=OFF \
     -DCMAKE_UNITY_BUILD=ON
+  lap "ASan+UBSan build"
   # Mesa's drivers keep allocations to process exit; leaks are not what this run looks for.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+  lap "ASan+UBSan tests"
 
   # Only the binaries whose modules run threads (labelled so in tests/), built on their own.
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON -DPLANKRUN_WERROR=ON -DPLANKRUN_BENCHMARKS=OFF \
     -DCMAKE_UNITY_BUILD=ON \
     $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
   ninja -C build-tsan -j "$jobs" --quiet threads_tests
+  lap "ThreadSanitizer build"
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -L threads
+  lap "ThreadSanitizer tests"
 fi
 # libFuzzer targets, a few seconds each (skip with PLANKRUN_NO_FUZZ=1).
 if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then
   bash scripts/fuzz.sh
+  lap fuzz
 fi
 # The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1).
 if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
@@ -53,11 +68,14 @@ if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
   wait "$web_build_pid" || web_build_status=$?
   cat "$web_build_log"
   [ "$web_build_status" = 0 ] || { echo "the web build failed"; exit 1; }
+  lap "web build (the wait for it)"
   bash scripts/test-web.sh
+  lap "web test"
 fi
 # Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1).
 # A new pass goes above this one.
 if [ "${PLANKRUN_NO_ARM64:-0}" != 1 ]; then
   bash scripts/test-arm64.sh
+  lap arm64
 fi
 echo "all tests passed"

@@ -71,10 +71,6 @@ struct Sweep final : btCollisionWorld::ConvexResultCallback {
   int triggerCount = 0;
 };
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
-}
-
 CollisionFlags Classify(const btVector3& n) {
   if (n.y() >= kFloorNormalY) return CollisionFlags::Below;
   if (n.y() <= -kFloorNormalY) return CollisionFlags::Above;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,9 @@ class WorldImpl;
 
 // Bit for bit, so +0 and -0 differ: Bullet may answer equal poses of differently signed zeros
 // differently.
+inline bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
 bool SamePose(const btTransform& a, const btTransform& b);
 
 // One collision object as a query near it saw it. A query that meets the same objects in the same

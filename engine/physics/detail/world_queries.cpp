@@ -120,11 +120,6 @@ struct NearbyGather final : btBroadphaseAabbCallback {
   std::vector<Nearby>& out;
 };
 
-// Bit for bit: a query repeated on equal but differently signed zeros might not repeat exactly.
-bool SameBits(const btVector3& a, const btVector3& b) {
-  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
-}
-
 bool SphereValid(Vec3 centre, float radius, const char* what) {
   if (IsFinite(centre) && std::isfinite(radius) && radius > 0.0f) return true;
   Log::Error(std::string("Physics::") + what + ": needs a finite centre and a positive radius");
