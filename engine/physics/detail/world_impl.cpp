@@ -234,6 +234,59 @@ ShapeProxy* WorldImpl::PartOf(const btCollisionObject* object, int childIndex) {
 
 StepDispatcher::StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
   m_manifoldsPtr.reserve(kReservedPairs);
+  triggerChecks_.reserve(kReservedPairs);
+  setNearCallback(&StepDispatcher::NearCallback);
+}
+
+namespace {
+
+bool IsTrigger(const btCollisionObject* object) {
+  const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1);
+  return sp && sp->trigger;
+}
+
+// New whenever the object's shape is rebuilt.
+unsigned RevisionOf(const btCollisionObject* object) {
+  if (const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1)) return sp->revision;
+  if (const BodyProxy* bp = WorldImpl::BodyOf(object)) return bp->revision;
+  return 0;
+}
+
+}  // namespace
+
+void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+  auto& self = static_cast<StepDispatcher&>(dispatcher);
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!IsTrigger(a) && !IsTrigger(b)) {
+    defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!self.needsCollision(a, b)) return;
+  const unsigned revisionA = RevisionOf(a);
+  const unsigned revisionB = RevisionOf(b);
+  auto check = std::find_if(self.triggerChecks_.begin(), self.triggerChecks_.end(),
+                            [&](const TriggerCheck& c) { return c.algorithm == pair.m_algorithm; });
+  if (pair.m_algorithm && check != self.triggerChecks_.end() && check->a == a && check->b == b &&
+      check->revisionA == revisionA && check->revisionB == revisionB &&
+      SamePose(check->poseA, a->getWorldTransform()) &&
+      SamePose(check->poseB, b->getWorldTransform()))
+    return;
+  defaultNearCallback(pair, dispatcher, info);
+  if (!pair.m_algorithm) return;
+  const TriggerCheck seen{pair.m_algorithm,      a, b, revisionA, revisionB, a->getWorldTransform(),
+                          b->getWorldTransform()};
+  if (check != self.triggerChecks_.end() && check->algorithm == pair.m_algorithm)
+    *check = seen;
+  else
+    self.triggerChecks_.push_back(seen);
+}
+
+void StepDispatcher::freeCollisionAlgorithm(void* ptr) {
+  // The pair is gone: a new one given the same memory starts with an empty manifold.
+  std::erase_if(triggerChecks_, [ptr](const TriggerCheck& c) { return c.algorithm == ptr; });
+  btCollisionDispatcher::freeCollisionAlgorithm(ptr);
 }
 
 bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {

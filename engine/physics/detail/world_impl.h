@@ -180,13 +180,31 @@ struct SweptTrigger {
   float fraction;
 };
 
+// A trigger pair's last narrow phase: both sides as they stood then.
+struct TriggerCheck {
+  const btCollisionAlgorithm* algorithm;
+  const btCollisionObject* a;
+  const btCollisionObject* b;
+  unsigned revisionA, revisionB;
+  btTransform poseA, poseB;
+};
+
 // Bullet's dispatcher, able to leave trigger pairs out of a sub-step: overlaps are read once per
-// step, after its last sub-step, so the earlier ones need no trigger contacts.
+// step, after its last sub-step, so the earlier ones need no trigger contacts. A trigger pair
+// whose two sides have not moved or changed since its last narrow phase keeps that contact
+// manifold: the same poses give the same points again (a runner waiting on a pillar stands in
+// its triggers for seconds).
 class StepDispatcher final : public btCollisionDispatcher {
  public:
   explicit StepDispatcher(btCollisionConfiguration* config);
   bool skipTriggers = false;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  void freeCollisionAlgorithm(void* ptr) override;
+
+ private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  std::vector<TriggerCheck> triggerChecks_;
 };
 
 class WorldImpl;

@@ -190,6 +190,47 @@ TEST_F(TriggerTest, ReactivatedColliderEntersAgain) {
   EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker", "enter Walker"}));
 }
 
+// A mover standing still in a trigger stays inside for as long as nothing changes, and whatever
+// then takes the overlap away (either side moving, the trigger shrinking) ends it at once, and
+// undoing it enters again. The moves leave a gap of 0.02, so the broadphase keeps the pair.
+TEST_F(TriggerTest, StandingOverlapEndsWithWhicheverSideChanges) {
+  enum class Change { MoveMover, MoveTrigger, ShrinkTrigger };
+  for (Change change : {Change::MoveMover, Change::MoveTrigger, Change::ShrinkTrigger}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    Heard gate;
+    engine::SceneObject& trigger = Box("Gate", {0, 0, 0}, {2, 2, 2}, true);
+    Listen(trigger, gate);
+    engine::SceneObject& m = Box("Walker", {0, 0, 0.8f}, {0.5f, 0.5f, 0.5f});
+    Body(m, 1.0f, true);
+    Steps(20);
+    ASSERT_EQ(gate.lines, Lines{"enter Walker"});
+    auto apply = [&](bool undo) {
+      const float sign = undo ? -1.0f : 1.0f;
+      switch (change) {
+        case Change::MoveMover:
+          m.GetTransform().Translate({0, 0, sign * 0.47f});
+          break;
+        case Change::MoveTrigger:
+          trigger.GetTransform().Translate({0, 0, sign * -0.47f});
+          break;
+        case Change::ShrinkTrigger:
+          trigger.GetComponent<engine::BoxCollider>()->size = undo ? Vec3(2) : Vec3(1);
+          break;
+      }
+    };
+    apply(false);
+    Steps(1);
+    EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker"}));
+    Steps(10);
+    apply(true);
+    Steps(1);
+    EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker", "enter Walker"}));
+    Rt().DestroyImmediate(m);
+    Rt().DestroyImmediate(trigger);
+    Steps(1);
+  }
+}
+
 // A callback that tears the mover down at once, in the middle of the step's deliveries.
 TEST_F(TriggerTest, CallbacksMayDestroyWhatTheyTouch) {
   Heard first, second, mover;
