@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -110,6 +111,30 @@ void ReservePairs(btOverlappingPairCache& cache) {
       cache.removeOverlappingPair(&proxies[i], &proxies[j], nullptr);
 }
 
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+// New whenever the object's shape is rebuilt.
+unsigned Revision(const btCollisionObject& object) {
+  if (const ShapeProxy* sp = WorldImpl::ShapeOf(&object, -1)) return sp->revision;
+  if (const BodyProxy* bp = WorldImpl::BodyOf(&object)) return bp->revision;
+  return 0;
+}
+
+// The memo of an object whose pose only the world's owner sets, and its revision; nullptr for a
+// dynamic body.
+BoundsMemo* StillBounds(const btCollisionObject& object, unsigned& revision) {
+  if (ShapeProxy* sp = WorldImpl::ShapeOf(&object, -1)) {
+    revision = sp->revision;
+    return &sp->bounds;
+  }
+  BodyProxy* bp = WorldImpl::BodyOf(&object);
+  if (!bp || !object.isStaticOrKinematicObject()) return nullptr;
+  revision = bp->revision;
+  return &bp->bounds;
+}
+
 class ReservedWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -140,22 +165,77 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Bullet works out every awake object's bounds again in every sub-step, in the world's order;
+  // static colliders (most of the world) never wake, so only the others are looked at. A
+  // kinematic body or a collider that stood still since gets the bounds it had handed to the
+  // broadphase once more, so the broadphase does what it did before.
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btCollisionWorld::updateAabbs();
+      return;
+    }
+    if (mobileStale_) {
+      mobileStale_ = false;
+      mobile_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i)
+        if (!m_collisionObjects[i]->isStaticObject() || m_collisionObjects[i]->isActive())
+          mobile_.push_back(m_collisionObjects[i]);
+    }
+    for (btCollisionObject* object : mobile_) {
+      if (!object->isActive()) continue;
+      btBroadphaseProxy* handle = object->getBroadphaseHandle();
+      unsigned revision = 0;
+      BoundsMemo* memo = StillBounds(*object, revision);
+      if (!memo) {
+        updateSingleAabb(object);
+        continue;
+      }
+      if (memo->valid && memo->revision == revision && memo->shape == object->getCollisionShape() &&
+          SamePose(memo->pose, object->getWorldTransform()) &&
+          SameBits(memo->aabbMin, handle->m_aabbMin) &&
+          SameBits(memo->aabbMax, handle->m_aabbMax)) {
+        m_broadphasePairCache->setAabb(handle, memo->aabbMin, memo->aabbMax, m_dispatcher1);
+        continue;
+      }
+      updateSingleAabb(object);
+      memo->valid = true;
+      memo->shape = object->getCollisionShape();
+      memo->revision = revision;
+      memo->pose = object->getWorldTransform();
+      memo->aabbMin = handle->m_aabbMin;
+      memo->aabbMax = handle->m_aabbMax;
+    }
+  }
+
   // Its rigid bodies, kept apart from the colliders (most of the world) for the loop above.
   void addRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::addRigidBody(body);
     bodies_.push_back(body);
+    mobileStale_ = true;
   }
   void addRigidBody(btRigidBody* body, int group, int mask) override {
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     bodies_.push_back(body);
+    mobileStale_ = true;
   }
   void removeRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::removeRigidBody(body);
     std::erase(bodies_, body);
+    mobileStale_ = true;
+  }
+  // Adding or removing reorders the world's objects.
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    mobileStale_ = true;
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    mobileStale_ = true;
   }
 
   void Reserve() {
     bodies_.reserve(kReservedBodies);
+    mobile_.reserve(kReservedBodies);
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);
     m_nonStaticRigidBodies.reserve(kReservedBodies);
@@ -168,6 +248,9 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
 
  private:
   std::vector<btRigidBody*> bodies_;
+  // The world's objects but its sleeping static colliders, in the world's order.
+  std::vector<btCollisionObject*> mobile_;
+  bool mobileStale_ = true;
 };
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeWorld(btDispatcher* dispatcher,
@@ -245,13 +328,6 @@ bool IsTrigger(const btCollisionObject* object) {
   return sp && sp->trigger;
 }
 
-// New whenever the object's shape is rebuilt.
-unsigned RevisionOf(const btCollisionObject* object) {
-  if (const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1)) return sp->revision;
-  if (const BodyProxy* bp = WorldImpl::BodyOf(object)) return bp->revision;
-  return 0;
-}
-
 }  // namespace
 
 void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -264,8 +340,8 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     return;
   }
   if (!self.needsCollision(a, b)) return;
-  const unsigned revisionA = RevisionOf(a);
-  const unsigned revisionB = RevisionOf(b);
+  const unsigned revisionA = Revision(*a);
+  const unsigned revisionB = Revision(*b);
   auto check = std::find_if(self.triggerChecks_.begin(), self.triggerChecks_.end(),
                             [&](const TriggerCheck& c) { return c.algorithm == pair.m_algorithm; });
   if (pair.m_algorithm && check != self.triggerChecks_.end() && check->a == a && check->b == b &&

@@ -56,6 +56,17 @@ struct Nearby {
 };
 bool SameNearby(const std::vector<Nearby>& a, const std::vector<Nearby>& b);
 
+// The broadphase bounds Bullet last worked out for an object that Bullet itself never moves (a
+// collider's own object, a kinematic body) and what it worked them out from: while those stand,
+// working them out again in the next sub-step gives the same bounds.
+struct BoundsMemo {
+  bool valid = false;
+  const btCollisionShape* shape = nullptr;
+  unsigned revision = 0;
+  btTransform pose;
+  btVector3 aabbMin, aabbMax;
+};
+
 // A character controller's last Move and what it met, to repeat it while nothing there changed
 // (a runner standing still sweeps into the same floor every frame).
 struct MoveMemo {
@@ -102,6 +113,7 @@ struct ShapeProxy final : TransformWatcher {
   float movedSinceStep = 0;  // a controller's travel since the last physics step
   unsigned revision = 0;     // new on every change to its object, shape, layer or trigger flag
   MoveMemo lastMove;         // a controller's
+  BoundsMemo bounds;         // of its own object
 
   bool InCompound() const { return body && !trigger; }
   bool Moving() const { return body || controller; }
@@ -135,6 +147,7 @@ struct BodyProxy {
   // A kinematic body's velocity is the one Bullet derives for a body standing still: kept while
   // it stands still.
   bool kinematicSettled = false;
+  BoundsMemo bounds;  // a kinematic body's
 
   bool Dynamic() const { return rigid && !kinematic; }
 };
