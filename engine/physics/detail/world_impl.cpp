@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/core/log.h"
@@ -135,9 +136,81 @@ BoundsMemo* StillBounds(const btCollisionObject& object, unsigned& revision) {
   return &bp->bounds;
 }
 
+// The world's objects but its sleeping static colliders (most of the world, which never wake),
+// in the world's order: what Bullet's per-sub-step passes over every object need to look at.
+class MobileObjects {
+ public:
+  void MarkStale() { stale_ = true; }
+  const std::vector<btCollisionObject*>& Get(const btCollisionObjectArray& all) {
+    if (!stale_) return objects_;
+    stale_ = false;
+    objects_.clear();
+    for (int i = 0; i < all.size(); ++i) {
+      btCollisionObject* object = all[i];
+      if (!object->isStaticObject() || object->isActive()) {
+        objects_.push_back(object);
+      } else {
+        // What every island pass leaves on a static collider, so it can be left out of them.
+        object->setIslandTag(-1);
+        object->setCompanionId(-2);
+        object->setHitFraction(1);
+      }
+    }
+    return objects_;
+  }
+  void Reserve(int n) { objects_.reserve(static_cast<std::size_t>(n)); }
+
+ private:
+  std::vector<btCollisionObject*> objects_;
+  bool stale_ = true;
+};
+
+// Bullet's island bookkeeping, over the objects that can wake: numbers the dynamic bodies in the
+// world's order and leaves the static and kinematic ones out of every island, as Bullet does.
+class MobileIslands final : public btSimulationIslandManager {
+ public:
+  explicit MobileIslands(MobileObjects& mobile) : mobile_(mobile) {}
+
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    int index = 0;
+    for (btCollisionObject* object : mobile_.Get(world->getCollisionObjectArray())) {
+      if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+      object->setCompanionId(-1);
+      object->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+  }
+
+  void storeIslandActivationState(btCollisionWorld* world) override {
+    int index = 0;
+    for (btCollisionObject* object : mobile_.Get(world->getCollisionObjectArray())) {
+      if (object->isStaticOrKinematicObject()) {
+        object->setIslandTag(-1);
+        object->setCompanionId(-2);
+        continue;
+      }
+      object->setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+      object->setCompanionId(-1);
+      ++index;
+    }
+  }
+
+ private:
+  MobileObjects& mobile_;
+};
+
 class ReservedWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  ReservedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // Made as Bullet makes its own, which the world frees as its own.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(MobileIslands), 16)) MobileIslands(mobile_);
+  }
 
   // Bullet derives a kinematic body's velocity from its last two poses every sub-step. A body
   // that stood still through the last one gets the same velocity again, so that is kept.
@@ -174,14 +247,7 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
       btCollisionWorld::updateAabbs();
       return;
     }
-    if (mobileStale_) {
-      mobileStale_ = false;
-      mobile_.clear();
-      for (int i = 0; i < m_collisionObjects.size(); ++i)
-        if (!m_collisionObjects[i]->isStaticObject() || m_collisionObjects[i]->isActive())
-          mobile_.push_back(m_collisionObjects[i]);
-    }
-    for (btCollisionObject* object : mobile_) {
+    for (btCollisionObject* object : mobile_.Get(m_collisionObjects)) {
       if (!object->isActive()) continue;
       btBroadphaseProxy* handle = object->getBroadphaseHandle();
       unsigned revision = 0;
@@ -211,31 +277,31 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::addRigidBody(body);
     bodies_.push_back(body);
-    mobileStale_ = true;
+    mobile_.MarkStale();
   }
   void addRigidBody(btRigidBody* body, int group, int mask) override {
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     bodies_.push_back(body);
-    mobileStale_ = true;
+    mobile_.MarkStale();
   }
   void removeRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::removeRigidBody(body);
     std::erase(bodies_, body);
-    mobileStale_ = true;
+    mobile_.MarkStale();
   }
   // Adding or removing reorders the world's objects.
   void addCollisionObject(btCollisionObject* object, int group, int mask) override {
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
-    mobileStale_ = true;
+    mobile_.MarkStale();
   }
   void removeCollisionObject(btCollisionObject* object) override {
     btDiscreteDynamicsWorld::removeCollisionObject(object);
-    mobileStale_ = true;
+    mobile_.MarkStale();
   }
 
   void Reserve() {
     bodies_.reserve(kReservedBodies);
-    mobile_.reserve(kReservedBodies);
+    mobile_.Reserve(kReservedBodies);
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);
     m_nonStaticRigidBodies.reserve(kReservedBodies);
@@ -248,9 +314,7 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
 
  private:
   std::vector<btRigidBody*> bodies_;
-  // The world's objects but its sleeping static colliders, in the world's order.
-  std::vector<btCollisionObject*> mobile_;
-  bool mobileStale_ = true;
+  MobileObjects mobile_;
 };
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeWorld(btDispatcher* dispatcher,

@@ -62,6 +62,33 @@ TEST_F(PhysicsTest, DynamicBodiesFallAndKinematicOnesFollowTheirTransform) {
   EXPECT_NEAR(rb.Velocity().y, -2, 0.05f);
 }
 
+// Two crates far apart, with static colliders made before, between and after them (and one more
+// while they sleep): each rests on its floor and falls asleep on its own; a crate dropped on one
+// wakes only that one, and lands on it.
+TEST_F(PhysicsTest, RestingBodiesSleepApartAndWakeOnlyWhereSomethingLands) {
+  Box("FloorA", {0, -0.5f, 0}, {4, 1, 4});
+  engine::SceneObject& a = Box("CrateA", {0, 0.5f, 0}, {1, 1, 1});
+  auto& restingA = Body(a);
+  Box("Wall", {0, 5, 20}, {1, 1, 1});
+  engine::SceneObject& b = Box("CrateB", {40, 0.5f, 0}, {1, 1, 1});
+  auto& restingB = Body(b);
+  Box("FloorB", {40, -0.5f, 0}, {4, 1, 4});
+  Seconds(4);
+  ASSERT_TRUE(restingA.IsSleeping());
+  ASSERT_TRUE(restingB.IsSleeping());
+  Box("LateWall", {0, 5, -20}, {1, 1, 1});
+  engine::SceneObject& dropped = Box("Dropped", {0, 3, 0}, {1, 1, 1});
+  auto& falling = Body(dropped);
+  Seconds(0.7f);
+  EXPECT_FALSE(restingA.IsSleeping()) << "hit from above";
+  EXPECT_TRUE(restingB.IsSleeping()) << "nothing touched it";
+  Seconds(1);
+  EXPECT_NEAR(a.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(dropped.GetTransform().Position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(b.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(falling.Velocity().y, 0, 0.1f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyThatStoodStillPushesWithTheSpeedItMovesAt) {
   engine::SceneObject& pusher = Box("Pusher", {-2, 0, 0}, {1, 1, 1});
   Body(pusher, 1.0f, true);
