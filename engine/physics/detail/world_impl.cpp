@@ -273,6 +273,19 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Bullet predicts every awake body's pose here only for the ones that sweep ahead (a body with
+  // a motion threshold set); with none of those, all it leaves behind is a full hit fraction.
+  void createPredictiveContacts(btScalar timeStep) override {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < count; ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+
   // Its rigid bodies, kept apart from the colliders (most of the world) for the loop above.
   void addRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::addRigidBody(body);
