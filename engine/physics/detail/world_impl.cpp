@@ -416,7 +416,7 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     defaultNearCallback(pair, dispatcher, info);
     return;
   }
-  if (!self.needsCollision(a, b)) return;
+  if (self.skipTriggers || !a->checkCollideWith(b) || !b->checkCollideWith(a)) return;
   const unsigned revisionA = Revision(*a);
   const unsigned revisionB = Revision(*b);
   auto check = std::find_if(self.triggerChecks_.begin(), self.triggerChecks_.end(),
@@ -426,7 +426,11 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
       SamePose(check->poseA, a->getWorldTransform()) &&
       SamePose(check->poseB, b->getWorldTransform()))
     return;
+  // Looked at even between two objects at rest: a trigger moved or reshaped next to a resting
+  // body changes what overlaps.
+  self.changedTrigger_ = true;
   defaultNearCallback(pair, dispatcher, info);
+  self.changedTrigger_ = false;
   if (!pair.m_algorithm) return;
   const TriggerCheck seen{pair.m_algorithm,      a, b, revisionA, revisionB, a->getWorldTransform(),
                           b->getWorldTransform()};
@@ -448,6 +452,7 @@ bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisio
     const ShapeProxy* sb = WorldImpl::ShapeOf(b, -1);
     if ((sa && sa->trigger) || (sb && sb->trigger)) return false;
   }
+  if (changedTrigger_) return a->checkCollideWith(b) && b->checkCollideWith(a);
   return btCollisionDispatcher::needsCollision(a, b);
 }
 

@@ -206,7 +206,8 @@ struct TriggerCheck {
 // step, after its last sub-step, so the earlier ones need no trigger contacts. A trigger pair
 // whose two sides have not moved or changed since its last narrow phase keeps that contact
 // manifold: the same poses give the same points again (a runner waiting on a pillar stands in
-// its triggers for seconds).
+// its triggers for seconds). One that changed is looked at again even when both sides rest,
+// where Bullet would leave it: a trigger moved or reshaped around a sleeping body.
 class StepDispatcher final : public btCollisionDispatcher {
  public:
   explicit StepDispatcher(btCollisionConfiguration* config);
@@ -218,6 +219,7 @@ class StepDispatcher final : public btCollisionDispatcher {
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
   std::vector<TriggerCheck> triggerChecks_;
+  bool changedTrigger_ = false;  // the pair being looked at is a trigger pair that changed
 };
 
 class WorldImpl;

@@ -190,44 +190,51 @@ TEST_F(TriggerTest, ReactivatedColliderEntersAgain) {
   EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker", "enter Walker"}));
 }
 
-// A mover standing still in a trigger stays inside for as long as nothing changes, and whatever
-// then takes the overlap away (either side moving, the trigger shrinking) ends it at once, and
-// undoing it enters again. The moves leave a gap of 0.02, so the broadphase keeps the pair.
-TEST_F(TriggerTest, StandingOverlapEndsWithWhicheverSideChanges) {
+// A mover at rest in a trigger (a kinematic body standing still, a dynamic one asleep on a floor)
+// stays inside for as long as nothing changes, and whatever then takes the overlap away (either
+// side moving, the trigger shrinking) ends it at once, and undoing it enters again. The moves
+// leave a gap of 0.02, so the broadphase keeps the pair.
+TEST_F(TriggerTest, RestingOverlapEndsWithWhicheverSideChanges) {
   enum class Change { MoveMover, MoveTrigger, ShrinkTrigger };
-  for (Change change : {Change::MoveMover, Change::MoveTrigger, Change::ShrinkTrigger}) {
-    SCOPED_TRACE(static_cast<int>(change));
-    Heard gate;
-    engine::SceneObject& trigger = Box("Gate", {0, 0, 0}, {2, 2, 2}, true);
-    Listen(trigger, gate);
-    engine::SceneObject& m = Box("Walker", {0, 0, 0.8f}, {0.5f, 0.5f, 0.5f});
-    Body(m, 1.0f, true);
-    Steps(20);
-    ASSERT_EQ(gate.lines, Lines{"enter Walker"});
-    auto apply = [&](bool undo) {
-      const float sign = undo ? -1.0f : 1.0f;
-      switch (change) {
-        case Change::MoveMover:
-          m.GetTransform().Translate({0, 0, sign * 0.47f});
-          break;
-        case Change::MoveTrigger:
-          trigger.GetTransform().Translate({0, 0, sign * -0.47f});
-          break;
-        case Change::ShrinkTrigger:
-          trigger.GetComponent<engine::BoxCollider>()->size = undo ? Vec3(2) : Vec3(1);
-          break;
-      }
-    };
-    apply(false);
-    Steps(1);
-    EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker"}));
-    Steps(10);
-    apply(true);
-    Steps(1);
-    EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker", "enter Walker"}));
-    Rt().DestroyImmediate(m);
-    Rt().DestroyImmediate(trigger);
-    Steps(1);
+  for (bool kinematic : {true, false}) {
+    for (Change change : {Change::MoveMover, Change::MoveTrigger, Change::ShrinkTrigger}) {
+      SCOPED_TRACE(std::string(kinematic ? "kinematic " : "dynamic ") +
+                   std::to_string(static_cast<int>(change)));
+      Heard gate;
+      engine::SceneObject& trigger = Box("Gate", {0, 0, 0}, {2, 2, 2}, true);
+      Listen(trigger, gate);
+      engine::SceneObject& floor = Box("Floor", {0, -0.75f, 0.8f}, {4, 1, 4});
+      engine::SceneObject& m = Box("Walker", {0, 0, 0.8f}, {0.5f, 0.5f, 0.5f});
+      const engine::RigidBody& body = Body(m, 1.0f, kinematic);
+      Seconds(3);
+      ASSERT_EQ(gate.lines, Lines{"enter Walker"});
+      ASSERT_TRUE(kinematic || body.IsSleeping());
+      auto apply = [&](bool undo) {
+        const float sign = undo ? -1.0f : 1.0f;
+        switch (change) {
+          case Change::MoveMover:
+            m.GetTransform().Translate({0, 0, sign * 0.47f});
+            break;
+          case Change::MoveTrigger:
+            trigger.GetTransform().Translate({0, 0, sign * -0.47f});
+            break;
+          case Change::ShrinkTrigger:
+            trigger.GetComponent<engine::BoxCollider>()->size = undo ? Vec3(2) : Vec3(1);
+            break;
+        }
+      };
+      apply(false);
+      Steps(1);
+      EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker"}));
+      Steps(10);
+      apply(true);
+      Steps(1);
+      EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker", "enter Walker"}));
+      Rt().DestroyImmediate(m);
+      Rt().DestroyImmediate(floor);
+      Rt().DestroyImmediate(trigger);
+      Steps(1);
+    }
   }
 }
 
