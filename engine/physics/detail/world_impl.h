@@ -147,7 +147,8 @@ struct BodyProxy {
   // A kinematic body's velocity is the one Bullet derives for a body standing still: kept while
   // it stands still.
   bool kinematicSettled = false;
-  BoundsMemo bounds;  // a kinematic body's
+  BoundsMemo bounds;            // a kinematic body's
+  bool touchesDynamic = false;  // a kinematic body's, at the end of the last step
 
   bool Dynamic() const { return rigid && !kinematic; }
 };
@@ -292,6 +293,7 @@ class WorldImpl {
   void RefreshObject(btCollisionObject* object);
   // sync
   bool AnyDynamicAwake() const;
+  void SleepStillKinematics();
   bool ReadShape(ShapeProxy& sp, ColliderShape& out);
   void RebuildOwnShape(ShapeProxy& sp, const ColliderShape& shape, Vec3 scale);
   void SyncShapes();

@@ -59,10 +59,36 @@ void WorldImpl::Step(float step) {
     world_->stepSimulation(step / subSteps, 0);
   }
   dispatcher_->skipTriggers = false;
+  SleepStillKinematics();
   WriteBack();
   GatherPairs();
   DiffPairs();
   Deliver();
+}
+
+// A kinematic body that stands still and touches no dynamic body sleeps: Bullet then leaves its
+// bounds, velocity and pairs alone until it moves again (SyncBodies wakes it). One that a dynamic
+// body touches stays awake, so it keeps that body awake as Bullet's kinematic bodies do.
+void WorldImpl::SleepStillKinematics() {
+  for (auto& bp : bodies_) bp->touchesDynamic = false;
+  for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    BodyProxy* a = BodyOf(m->getBody0());
+    BodyProxy* b = BodyOf(m->getBody1());
+    if (!a || !b) continue;
+    if (a->kinematic && b->Dynamic()) a->touchesDynamic = true;
+    if (b->kinematic && a->Dynamic()) b->touchesDynamic = true;
+  }
+  for (auto& bp : bodies_) {
+    if (!bp->inWorld || !bp->kinematic) continue;
+    btRigidBody& body = *bp->rigid;
+    if (bp->touchesDynamic) {
+      if (body.getActivationState() == ISLAND_SLEEPING)
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (bp->kinematicSettled && body.getActivationState() == DISABLE_DEACTIVATION) {
+      body.forceActivationState(ISLAND_SLEEPING);
+    }
+  }
 }
 
 bool WorldImpl::AnyDynamicAwake() const {
@@ -215,6 +241,7 @@ void WorldImpl::SyncBodies() {
     bp.badPoseReported = false;
     if (bp.kinematic) {
       // Only the world pose: Bullet derives the kinematic velocity from the previous one.
+      bp.rigid->forceActivationState(DISABLE_DEACTIVATION);
       bp.rigid->setWorldTransform(pose);
     } else {
       bp.rigid->setCenterOfMassTransform(pose);

@@ -89,6 +89,32 @@ TEST_F(PhysicsTest, RestingBodiesSleepApartAndWakeOnlyWhereSomethingLands) {
   EXPECT_NEAR(falling.Velocity().y, 0, 0.1f);
 }
 
+// A kinematic body standing still on its own sleeps, and is found where it moves; one that a
+// dynamic crate rests on stays awake and keeps the crate awake, so taking the platform away at once
+// drops the crate.
+TEST_F(PhysicsTest, AStillKinematicBodySleepsUnlessADynamicOneTouchesIt) {
+  engine::SceneObject& post = Box("Post", {10, 0, 0}, {1, 1, 1});
+  auto& alone = Body(post, 1.0f, true);
+  engine::SceneObject& platform = Box("Platform", {0, 0, 0}, {4, 1, 4});
+  auto& carrier = Body(platform, 1.0f, true);
+  engine::SceneObject& crate = Box("Crate", {0, 1, 0}, {1, 1, 1});
+  auto& load = Body(crate);
+  Seconds(4);
+  EXPECT_TRUE(alone.IsSleeping());
+  EXPECT_FALSE(carrier.IsSleeping());
+  EXPECT_FALSE(load.IsSleeping());
+  EXPECT_NEAR(crate.GetTransform().Position().y, 1, 0.05f);
+  platform.GetTransform().SetPosition({0, -20, 0});
+  Seconds(0.5f);
+  EXPECT_LT(crate.GetTransform().Position().y, 0) << "the crate fell";
+  for (int i = 1; i <= 5; ++i) {
+    post.GetTransform().SetPosition({10, 0, 0.2f * i});
+    Steps(1);
+  }
+  EXPECT_TRUE(Physics::CheckSphere({10, 0, 1.4f}, 0.05f)) << "found where it went";
+  EXPECT_FALSE(Physics::CheckSphere({10, 0, -0.4f}, 0.05f)) << "not where it stood";
+}
+
 TEST_F(PhysicsTest, KinematicBodyThatStoodStillPushesWithTheSpeedItMovesAt) {
   engine::SceneObject& pusher = Box("Pusher", {-2, 0, 0}, {1, 1, 1});
   Body(pusher, 1.0f, true);
