@@ -324,11 +324,20 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     getSimulationIslandManager()->getUnionFind().reset(kReservedBodies * 4);
     getSimulationIslandManager()->getUnionFind().reset(0);
   }
+  void ActivityChanged() { mobile_.MarkStale(); }
 
  private:
   std::vector<btRigidBody*> bodies_;
   MobileObjects mobile_;
 };
+
+}  // namespace
+
+void ActivityChanged(btDiscreteDynamicsWorld& world) {
+  static_cast<ReservedWorld&>(world).ActivityChanged();
+}
+
+namespace {
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeWorld(btDispatcher* dispatcher,
                                                    btBroadphaseInterface* broadphase,
@@ -638,6 +647,10 @@ void WorldImpl::CreateOwnObject(ShapeProxy& sp) {
 }
 
 void WorldImpl::DestroyOwnObject(ShapeProxy& sp) {
+  if (sp.restless) {
+    sp.restless = false;
+    std::erase(restless_, &sp);
+  }
   world_->removeCollisionObject(sp.object.get());
   sp.object.reset();
 }

@@ -113,7 +113,11 @@ struct ShapeProxy final : TransformWatcher {
   float movedSinceStep = 0;  // a controller's travel since the last physics step
   unsigned revision = 0;     // new on every change to its object, shape, layer or trigger flag
   MoveMemo lastMove;         // a controller's
-  BoundsMemo bounds;         // of its own object
+  // A static collider moved in consecutive steps (a turning spike) is kept awake while it keeps
+  // moving, so the broadphase keeps it with the moving objects instead of shuttling it over.
+  bool restless = false;
+  unsigned movedStep = 0;
+  BoundsMemo bounds;  // of its own object
 
   bool InCompound() const { return body && !trigger; }
   bool Moving() const { return body || controller; }
@@ -223,6 +227,9 @@ class StepDispatcher final : public btCollisionDispatcher {
   bool changedTrigger_ = false;  // the pair being looked at is a trigger pair that changed
 };
 
+// A static collider woke or went back to sleep: the world looks again at which objects can wake.
+void ActivityChanged(btDiscreteDynamicsWorld& world);
+
 class WorldImpl;
 // The world of the component's runtime; nullptr (and one info line per runtime) when none.
 WorldImpl* FindWorld(const Component& component);
@@ -294,6 +301,7 @@ class WorldImpl {
   // sync
   bool AnyDynamicAwake() const;
   void SleepStillKinematics();
+  void SettleStatics();
   bool ReadShape(ShapeProxy& sp, ColliderShape& out);
   void RebuildOwnShape(ShapeProxy& sp, const ColliderShape& shape, Vec3 scale);
   void SyncShapes();
@@ -326,6 +334,8 @@ class WorldImpl {
   std::vector<ShapeProxy*> changed_;  // to read at the next step (MarkChanged)
   std::vector<ShapeProxy*> syncing_;  // the list being read
   std::vector<ShapeProxy*> controllers_;
+  std::vector<ShapeProxy*> restless_;  // awake static colliders
+  unsigned steps_ = 0;
   std::vector<std::unique_ptr<BodyProxy>> bodies_;
   std::vector<std::unique_ptr<JointProxy>> joints_;
   std::uint32_t nextId_ = 1;

@@ -41,12 +41,14 @@ constexpr int kSolverSubSteps = 3;
 void WorldImpl::Step(float step) {
   if (!(step > 0.0f) || !std::isfinite(step)) return;
   lastStep_ = step;
+  ++steps_;
   if (layersDirty_) {
     layersDirty_ = false;
     for (auto& sp : shapes_) RefreshObject(sp->object.get());
     for (auto& bp : bodies_) RefreshObject(bp->rigid.get());
   }
   SyncShapes();
+  SettleStatics();
   SyncBodies();
   SyncJoints();
   ApplyPendingForces();
@@ -187,7 +189,28 @@ void WorldImpl::SyncShape(ShapeProxy& sp) {
     RebuildOwnShape(sp, shape, scale);
     if (sp.body && sp.body->solids.empty()) sp.body->dirty = true;
   }
+  if (moved && !sp.Moving() && sp.object) {
+    if (!sp.restless && sp.movedStep + 1 == steps_) {
+      sp.restless = true;
+      restless_.push_back(&sp);
+      sp.object->forceActivationState(ACTIVE_TAG);
+      ActivityChanged(*world_);
+    }
+    sp.movedStep = steps_;
+  }
   if (moved || reshape) SyncOwnPose(sp, reshape);
+}
+
+void WorldImpl::SettleStatics() {
+  const auto settled = std::remove_if(restless_.begin(), restless_.end(), [this](ShapeProxy* sp) {
+    if (sp->movedStep == steps_) return false;
+    sp->restless = false;
+    sp->object->forceActivationState(ISLAND_SLEEPING);
+    return true;
+  });
+  if (settled == restless_.end()) return;
+  restless_.erase(settled, restless_.end());
+  ActivityChanged(*world_);
 }
 
 void WorldImpl::SyncOwnPose(ShapeProxy& sp, bool force) {

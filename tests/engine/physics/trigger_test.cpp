@@ -238,6 +238,31 @@ TEST_F(TriggerTest, RestingOverlapEndsWithWhicheverSideChanges) {
   }
 }
 
+// A static trigger turned every step (a spinning bar) sweeps over a body at rest: it enters as the
+// bar comes round and exits as it turns away, and once it stops, queries find it where it stopped.
+TEST_F(TriggerTest, ATriggerTurnedEveryStepEntersAndExitsAsItSweeps) {
+  Heard bar;
+  engine::SceneObject& trigger = Box("Bar", {0, 0, 0}, {4, 0.2f, 0.2f}, true);
+  trigger.GetTransform().SetRotation(engine::EulerDegrees(0, 90, 0));
+  Listen(trigger, bar);
+  engine::SceneObject& post = Box("Post", {1.5f, 0, 0}, {0.2f, 0.2f, 0.2f});
+  Body(post, 1.0f, true);
+  Steps(10);
+  ASSERT_TRUE(bar.lines.empty());
+  for (int i = 1; i <= 18; ++i) {
+    trigger.GetTransform().SetRotation(engine::EulerDegrees(0, 90.0f - 10.0f * i, 0));
+    Steps(1);
+    if (i == 9) {
+      EXPECT_EQ(bar.lines, Lines{"enter Post"}) << "lined up with the post";
+    }
+  }
+  EXPECT_EQ(bar.lines, (Lines{"enter Post", "exit Post"}));
+  Steps(10);
+  // Stopped at -90 degrees: along z again.
+  EXPECT_TRUE(engine::Physics::CheckSphere({0, 0, 1.8f}, 0.05f));
+  EXPECT_FALSE(engine::Physics::CheckSphere({1.8f, 0, 0.3f}, 0.05f));
+}
+
 // A callback that tears the mover down at once, in the middle of the step's deliveries.
 TEST_F(TriggerTest, CallbacksMayDestroyWhatTheyTouch) {
   Heard first, second, mover;
