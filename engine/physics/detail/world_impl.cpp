@@ -3,6 +3,8 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/core/log.h"
@@ -110,9 +112,105 @@ void ReservePairs(btOverlappingPairCache& cache) {
       cache.removeOverlappingPair(&proxies[i], &proxies[j], nullptr);
 }
 
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+// New whenever the object's shape is rebuilt.
+unsigned Revision(const btCollisionObject& object) {
+  if (const ShapeProxy* sp = WorldImpl::ShapeOf(&object, -1)) return sp->revision;
+  if (const BodyProxy* bp = WorldImpl::BodyOf(&object)) return bp->revision;
+  return 0;
+}
+
+// The memo of an object whose pose only the world's owner sets, and its revision; nullptr for a
+// dynamic body.
+BoundsMemo* StillBounds(const btCollisionObject& object, unsigned& revision) {
+  if (ShapeProxy* sp = WorldImpl::ShapeOf(&object, -1)) {
+    revision = sp->revision;
+    return &sp->bounds;
+  }
+  BodyProxy* bp = WorldImpl::BodyOf(&object);
+  if (!bp || !object.isStaticOrKinematicObject()) return nullptr;
+  revision = bp->revision;
+  return &bp->bounds;
+}
+
+// The world's objects but its sleeping static colliders (most of the world, which never wake),
+// in the world's order: what Bullet's per-sub-step passes over every object need to look at.
+class MobileObjects {
+ public:
+  void MarkStale() { stale_ = true; }
+  const std::vector<btCollisionObject*>& Get(const btCollisionObjectArray& all) {
+    if (!stale_) return objects_;
+    stale_ = false;
+    objects_.clear();
+    for (int i = 0; i < all.size(); ++i) {
+      btCollisionObject* object = all[i];
+      if (!object->isStaticObject() || object->isActive()) {
+        objects_.push_back(object);
+      } else {
+        // What every island pass leaves on a static collider, so it can be left out of them.
+        object->setIslandTag(-1);
+        object->setCompanionId(-2);
+        object->setHitFraction(1);
+      }
+    }
+    return objects_;
+  }
+  void Reserve(int n) { objects_.reserve(static_cast<std::size_t>(n)); }
+
+ private:
+  std::vector<btCollisionObject*> objects_;
+  bool stale_ = true;
+};
+
+// Bullet's island bookkeeping, over the objects that can wake: numbers the dynamic bodies in the
+// world's order and leaves the static and kinematic ones out of every island, as Bullet does.
+class MobileIslands final : public btSimulationIslandManager {
+ public:
+  explicit MobileIslands(MobileObjects& mobile) : mobile_(mobile) {}
+
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    int index = 0;
+    for (btCollisionObject* object : mobile_.Get(world->getCollisionObjectArray())) {
+      if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+      object->setCompanionId(-1);
+      object->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+  }
+
+  void storeIslandActivationState(btCollisionWorld* world) override {
+    int index = 0;
+    for (btCollisionObject* object : mobile_.Get(world->getCollisionObjectArray())) {
+      if (object->isStaticOrKinematicObject()) {
+        object->setIslandTag(-1);
+        object->setCompanionId(-2);
+        continue;
+      }
+      object->setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+      object->setCompanionId(-1);
+      ++index;
+    }
+  }
+
+ private:
+  MobileObjects& mobile_;
+};
+
 class ReservedWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  ReservedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // Made as Bullet makes its own, which the world frees as its own.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(MobileIslands), 16)) MobileIslands(mobile_);
+  }
 
   // Bullet derives a kinematic body's velocity from its last two poses every sub-step. A body
   // that stood still through the last one gets the same velocity again, so that is kept.
@@ -140,22 +238,83 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Bullet works out every awake object's bounds again in every sub-step, in the world's order;
+  // static colliders (most of the world) never wake, so only the others are looked at. A
+  // kinematic body or a collider that stood still since gets the bounds it had handed to the
+  // broadphase once more, so the broadphase does what it did before.
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btCollisionWorld::updateAabbs();
+      return;
+    }
+    for (btCollisionObject* object : mobile_.Get(m_collisionObjects)) {
+      if (!object->isActive()) continue;
+      btBroadphaseProxy* handle = object->getBroadphaseHandle();
+      unsigned revision = 0;
+      BoundsMemo* memo = StillBounds(*object, revision);
+      if (!memo) {
+        updateSingleAabb(object);
+        continue;
+      }
+      if (memo->valid && memo->revision == revision && memo->shape == object->getCollisionShape() &&
+          SamePose(memo->pose, object->getWorldTransform()) &&
+          SameBits(memo->aabbMin, handle->m_aabbMin) &&
+          SameBits(memo->aabbMax, handle->m_aabbMax)) {
+        m_broadphasePairCache->setAabb(handle, memo->aabbMin, memo->aabbMax, m_dispatcher1);
+        continue;
+      }
+      updateSingleAabb(object);
+      memo->valid = true;
+      memo->shape = object->getCollisionShape();
+      memo->revision = revision;
+      memo->pose = object->getWorldTransform();
+      memo->aabbMin = handle->m_aabbMin;
+      memo->aabbMax = handle->m_aabbMax;
+    }
+  }
+
+  // Bullet predicts every awake body's pose here only for the ones that sweep ahead (a body with
+  // a motion threshold set); with none of those, all it leaves behind is a full hit fraction.
+  void createPredictiveContacts(btScalar timeStep) override {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < count; ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+
   // Its rigid bodies, kept apart from the colliders (most of the world) for the loop above.
   void addRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::addRigidBody(body);
     bodies_.push_back(body);
+    mobile_.MarkStale();
   }
   void addRigidBody(btRigidBody* body, int group, int mask) override {
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     bodies_.push_back(body);
+    mobile_.MarkStale();
   }
   void removeRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::removeRigidBody(body);
     std::erase(bodies_, body);
+    mobile_.MarkStale();
+  }
+  // Adding or removing reorders the world's objects.
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    mobile_.MarkStale();
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    mobile_.MarkStale();
   }
 
   void Reserve() {
     bodies_.reserve(kReservedBodies);
+    mobile_.Reserve(kReservedBodies);
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);
     m_nonStaticRigidBodies.reserve(kReservedBodies);
@@ -165,10 +324,20 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     getSimulationIslandManager()->getUnionFind().reset(kReservedBodies * 4);
     getSimulationIslandManager()->getUnionFind().reset(0);
   }
+  void ActivityChanged() { mobile_.MarkStale(); }
 
  private:
   std::vector<btRigidBody*> bodies_;
+  MobileObjects mobile_;
 };
+
+}  // namespace
+
+void ActivityChanged(btDiscreteDynamicsWorld& world) {
+  static_cast<ReservedWorld&>(world).ActivityChanged();
+}
+
+namespace {
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeWorld(btDispatcher* dispatcher,
                                                    btBroadphaseInterface* broadphase,
@@ -234,6 +403,56 @@ ShapeProxy* WorldImpl::PartOf(const btCollisionObject* object, int childIndex) {
 
 StepDispatcher::StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
   m_manifoldsPtr.reserve(kReservedPairs);
+  triggerChecks_.reserve(kReservedPairs);
+  setNearCallback(&StepDispatcher::NearCallback);
+}
+
+namespace {
+
+bool IsTrigger(const btCollisionObject* object) {
+  const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1);
+  return sp && sp->trigger;
+}
+
+}  // namespace
+
+void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+  auto& self = static_cast<StepDispatcher&>(dispatcher);
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!IsTrigger(a) && !IsTrigger(b)) {
+    defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (self.skipTriggers || !a->checkCollideWith(b) || !b->checkCollideWith(a)) return;
+  const unsigned revisionA = Revision(*a);
+  const unsigned revisionB = Revision(*b);
+  auto check = std::find_if(self.triggerChecks_.begin(), self.triggerChecks_.end(),
+                            [&](const TriggerCheck& c) { return c.algorithm == pair.m_algorithm; });
+  if (pair.m_algorithm && check != self.triggerChecks_.end() && check->a == a && check->b == b &&
+      check->revisionA == revisionA && check->revisionB == revisionB &&
+      SamePose(check->poseA, a->getWorldTransform()) &&
+      SamePose(check->poseB, b->getWorldTransform()))
+    return;
+  // Looked at even between two objects at rest: a trigger moved or reshaped next to a resting
+  // body changes what overlaps.
+  self.changedTrigger_ = true;
+  defaultNearCallback(pair, dispatcher, info);
+  self.changedTrigger_ = false;
+  if (!pair.m_algorithm) return;
+  const TriggerCheck seen{pair.m_algorithm,      a, b, revisionA, revisionB, a->getWorldTransform(),
+                          b->getWorldTransform()};
+  if (check != self.triggerChecks_.end() && check->algorithm == pair.m_algorithm)
+    *check = seen;
+  else
+    self.triggerChecks_.push_back(seen);
+}
+
+void StepDispatcher::freeCollisionAlgorithm(void* ptr) {
+  // The pair is gone: a new one given the same memory starts with an empty manifold.
+  std::erase_if(triggerChecks_, [ptr](const TriggerCheck& c) { return c.algorithm == ptr; });
+  btCollisionDispatcher::freeCollisionAlgorithm(ptr);
 }
 
 bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
@@ -242,6 +461,7 @@ bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisio
     const ShapeProxy* sb = WorldImpl::ShapeOf(b, -1);
     if ((sa && sa->trigger) || (sb && sb->trigger)) return false;
   }
+  if (changedTrigger_) return a->checkCollideWith(b) && b->checkCollideWith(a);
   return btCollisionDispatcher::needsCollision(a, b);
 }
 
@@ -427,6 +647,10 @@ void WorldImpl::CreateOwnObject(ShapeProxy& sp) {
 }
 
 void WorldImpl::DestroyOwnObject(ShapeProxy& sp) {
+  if (sp.restless) {
+    sp.restless = false;
+    std::erase(restless_, &sp);
+  }
   world_->removeCollisionObject(sp.object.get());
   sp.object.reset();
 }

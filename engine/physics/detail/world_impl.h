@@ -60,6 +60,17 @@ struct Nearby {
 };
 bool SameNearby(const std::vector<Nearby>& a, const std::vector<Nearby>& b);
 
+// The broadphase bounds Bullet last worked out for an object that Bullet itself never moves (a
+// collider's own object, a kinematic body) and what it worked them out from: while those stand,
+// working them out again in the next sub-step gives the same bounds.
+struct BoundsMemo {
+  bool valid = false;
+  const btCollisionShape* shape = nullptr;
+  unsigned revision = 0;
+  btTransform pose;
+  btVector3 aabbMin, aabbMax;
+};
+
 // A character controller's last Move and what it met, to repeat it while nothing there changed
 // (a runner standing still sweeps into the same floor every frame).
 struct MoveMemo {
@@ -106,6 +117,11 @@ struct ShapeProxy final : TransformWatcher {
   float movedSinceStep = 0;  // a controller's travel since the last physics step
   unsigned revision = 0;     // new on every change to its object, shape, layer or trigger flag
   MoveMemo lastMove;         // a controller's
+  // A static collider moved in consecutive steps (a turning spike) is kept awake while it keeps
+  // moving, so the broadphase keeps it with the moving objects instead of shuttling it over.
+  bool restless = false;
+  unsigned movedStep = 0;
+  BoundsMemo bounds;  // of its own object
 
   bool InCompound() const { return body && !trigger; }
   bool Moving() const { return body || controller; }
@@ -139,6 +155,8 @@ struct BodyProxy {
   // A kinematic body's velocity is the one Bullet derives for a body standing still: kept while
   // it stands still.
   bool kinematicSettled = false;
+  BoundsMemo bounds;            // a kinematic body's
+  bool touchesDynamic = false;  // a kinematic body's, at the end of the last step
 
   bool Dynamic() const { return rigid && !kinematic; }
 };
@@ -184,14 +202,37 @@ struct SweptTrigger {
   float fraction;
 };
 
+// A trigger pair's last narrow phase: both sides as they stood then.
+struct TriggerCheck {
+  const btCollisionAlgorithm* algorithm;
+  const btCollisionObject* a;
+  const btCollisionObject* b;
+  unsigned revisionA, revisionB;
+  btTransform poseA, poseB;
+};
+
 // Bullet's dispatcher, able to leave trigger pairs out of a sub-step: overlaps are read once per
-// step, after its last sub-step, so the earlier ones need no trigger contacts.
+// step, after its last sub-step, so the earlier ones need no trigger contacts. A trigger pair
+// whose two sides have not moved or changed since its last narrow phase keeps that contact
+// manifold: the same poses give the same points again (a runner waiting on a pillar stands in
+// its triggers for seconds). One that changed is looked at again even when both sides rest,
+// where Bullet would leave it: a trigger moved or reshaped around a sleeping body.
 class StepDispatcher final : public btCollisionDispatcher {
  public:
   explicit StepDispatcher(btCollisionConfiguration* config);
   bool skipTriggers = false;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  void freeCollisionAlgorithm(void* ptr) override;
+
+ private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  std::vector<TriggerCheck> triggerChecks_;
+  bool changedTrigger_ = false;  // the pair being looked at is a trigger pair that changed
 };
+
+// A static collider woke or went back to sleep: the world looks again at which objects can wake.
+void ActivityChanged(btDiscreteDynamicsWorld& world);
 
 class WorldImpl;
 // The world of the component's runtime; nullptr (and one info line per runtime) when none.
@@ -263,6 +304,8 @@ class WorldImpl {
   void RefreshObject(btCollisionObject* object);
   // sync
   bool AnyDynamicAwake() const;
+  void SleepStillKinematics();
+  void SettleStatics();
   bool ReadShape(ShapeProxy& sp, ColliderShape& out);
   void RebuildOwnShape(ShapeProxy& sp, const ColliderShape& shape, Vec3 scale);
   void SyncShapes();
@@ -295,6 +338,8 @@ class WorldImpl {
   std::vector<ShapeProxy*> changed_;  // to read at the next step (MarkChanged)
   std::vector<ShapeProxy*> syncing_;  // the list being read
   std::vector<ShapeProxy*> controllers_;
+  std::vector<ShapeProxy*> restless_;  // awake static colliders
+  unsigned steps_ = 0;
   std::vector<std::unique_ptr<BodyProxy>> bodies_;
   std::vector<std::unique_ptr<JointProxy>> joints_;
   std::uint32_t nextId_ = 1;

@@ -41,12 +41,14 @@ constexpr int kSolverSubSteps = 3;
 void WorldImpl::Step(float step) {
   if (!(step > 0.0f) || !std::isfinite(step)) return;
   lastStep_ = step;
+  ++steps_;
   if (layersDirty_) {
     layersDirty_ = false;
     for (auto& sp : shapes_) RefreshObject(sp->object.get());
     for (auto& bp : bodies_) RefreshObject(bp->rigid.get());
   }
   SyncShapes();
+  SettleStatics();
   SyncBodies();
   SyncJoints();
   ApplyPendingForces();
@@ -59,10 +61,36 @@ void WorldImpl::Step(float step) {
     world_->stepSimulation(step / subSteps, 0);
   }
   dispatcher_->skipTriggers = false;
+  SleepStillKinematics();
   WriteBack();
   GatherPairs();
   DiffPairs();
   Deliver();
+}
+
+// A kinematic body that stands still and touches no dynamic body sleeps: Bullet then leaves its
+// bounds, velocity and pairs alone until it moves again (SyncBodies wakes it). One that a dynamic
+// body touches stays awake, so it keeps that body awake as Bullet's kinematic bodies do.
+void WorldImpl::SleepStillKinematics() {
+  for (auto& bp : bodies_) bp->touchesDynamic = false;
+  for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    BodyProxy* a = BodyOf(m->getBody0());
+    BodyProxy* b = BodyOf(m->getBody1());
+    if (!a || !b) continue;
+    if (a->kinematic && b->Dynamic()) a->touchesDynamic = true;
+    if (b->kinematic && a->Dynamic()) b->touchesDynamic = true;
+  }
+  for (auto& bp : bodies_) {
+    if (!bp->inWorld || !bp->kinematic) continue;
+    btRigidBody& body = *bp->rigid;
+    if (bp->touchesDynamic) {
+      if (body.getActivationState() == ISLAND_SLEEPING)
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (bp->kinematicSettled && body.getActivationState() == DISABLE_DEACTIVATION) {
+      body.forceActivationState(ISLAND_SLEEPING);
+    }
+  }
 }
 
 bool WorldImpl::AnyDynamicAwake() const {
@@ -161,7 +189,28 @@ void WorldImpl::SyncShape(ShapeProxy& sp) {
     RebuildOwnShape(sp, shape, scale);
     if (sp.body && sp.body->solids.empty()) sp.body->dirty = true;
   }
+  if (moved && !sp.Moving() && sp.object) {
+    if (!sp.restless && sp.movedStep + 1 == steps_) {
+      sp.restless = true;
+      restless_.push_back(&sp);
+      sp.object->forceActivationState(ACTIVE_TAG);
+      ActivityChanged(*world_);
+    }
+    sp.movedStep = steps_;
+  }
   if (moved || reshape) SyncOwnPose(sp, reshape);
+}
+
+void WorldImpl::SettleStatics() {
+  const auto settled = std::remove_if(restless_.begin(), restless_.end(), [this](ShapeProxy* sp) {
+    if (sp->movedStep == steps_) return false;
+    sp->restless = false;
+    sp->object->forceActivationState(ISLAND_SLEEPING);
+    return true;
+  });
+  if (settled == restless_.end()) return;
+  restless_.erase(settled, restless_.end());
+  ActivityChanged(*world_);
 }
 
 void WorldImpl::SyncOwnPose(ShapeProxy& sp, bool force) {
@@ -215,6 +264,7 @@ void WorldImpl::SyncBodies() {
     bp.badPoseReported = false;
     if (bp.kinematic) {
       // Only the world pose: Bullet derives the kinematic velocity from the previous one.
+      bp.rigid->forceActivationState(DISABLE_DEACTIVATION);
       bp.rigid->setWorldTransform(pose);
     } else {
       bp.rigid->setCenterOfMassTransform(pose);

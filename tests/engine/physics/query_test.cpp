@@ -148,6 +148,30 @@ TEST_F(PhysicsTest, AStaticColliderResizedAfterItsFirstStepIsQueriedAtItsNewSize
   EXPECT_FALSE(Physics::CheckSphere({2, 0, 0}, 0.1f));
 }
 
+// A kinematic body that stood still for a while keeps the bounds it had; once it grows, moves or
+// grows and moves back, queries find it where it is now and not where it stood.
+TEST_F(PhysicsTest, AKinematicBodyThatStoodStillIsQueriedWhereItIsNow) {
+  engine::SceneObject& box = Box("Box", {0, 0, 0}, {1, 1, 1});
+  Body(box, 1.0f, true);
+  auto& collider = *box.GetComponent<engine::BoxCollider>();
+  Steps(10);
+  EXPECT_FALSE(Physics::CheckSphere({2, 0, 0}, 0.1f));
+  collider.size = {5, 1, 1};
+  Steps(1);
+  EXPECT_TRUE(Physics::CheckSphere({2, 0, 0}, 0.1f));
+  Steps(10);
+  box.GetTransform().SetPosition({0, 0, 4});
+  Steps(1);
+  EXPECT_FALSE(Physics::CheckSphere({2, 0, 0}, 0.1f));
+  EXPECT_TRUE(Physics::CheckSphere({2, 0, 4}, 0.1f));
+  collider.size = {1, 1, 1};
+  box.GetTransform().SetPosition({0, 0, 0});
+  Steps(1);
+  EXPECT_FALSE(Physics::CheckSphere({2, 0, 0}, 0.1f));
+  EXPECT_FALSE(Physics::CheckSphere({2, 0, 4}, 0.1f));
+  EXPECT_TRUE(Physics::CheckSphere({0.4f, 0, 0}, 0.1f));
+}
+
 TEST_F(PhysicsTest, RaycastReturnsTheNearestHitOnTheMask) {
   engine::SceneObject& near = Box("Near", {0, 0, 5}, {2, 2, 1}, false, kSolidLayer);
   engine::SceneObject& far = Box("Far", {0, 0, 10}, {2, 2, 1}, false, kTriggerLayer);

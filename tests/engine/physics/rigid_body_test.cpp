@@ -62,6 +62,59 @@ TEST_F(PhysicsTest, DynamicBodiesFallAndKinematicOnesFollowTheirTransform) {
   EXPECT_NEAR(rb.Velocity().y, -2, 0.05f);
 }
 
+// Two crates far apart, with static colliders made before, between and after them (and one more
+// while they sleep): each rests on its floor and falls asleep on its own; a crate dropped on one
+// wakes only that one, and lands on it.
+TEST_F(PhysicsTest, RestingBodiesSleepApartAndWakeOnlyWhereSomethingLands) {
+  Box("FloorA", {0, -0.5f, 0}, {4, 1, 4});
+  engine::SceneObject& a = Box("CrateA", {0, 0.5f, 0}, {1, 1, 1});
+  auto& restingA = Body(a);
+  Box("Wall", {0, 5, 20}, {1, 1, 1});
+  engine::SceneObject& b = Box("CrateB", {40, 0.5f, 0}, {1, 1, 1});
+  auto& restingB = Body(b);
+  Box("FloorB", {40, -0.5f, 0}, {4, 1, 4});
+  Seconds(4);
+  ASSERT_TRUE(restingA.IsSleeping());
+  ASSERT_TRUE(restingB.IsSleeping());
+  Box("LateWall", {0, 5, -20}, {1, 1, 1});
+  engine::SceneObject& dropped = Box("Dropped", {0, 3, 0}, {1, 1, 1});
+  auto& falling = Body(dropped);
+  Seconds(0.7f);
+  EXPECT_FALSE(restingA.IsSleeping()) << "hit from above";
+  EXPECT_TRUE(restingB.IsSleeping()) << "nothing touched it";
+  Seconds(1);
+  EXPECT_NEAR(a.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(dropped.GetTransform().Position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(b.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(falling.Velocity().y, 0, 0.1f);
+}
+
+// A kinematic body standing still on its own sleeps, and is found where it moves; one that a
+// dynamic crate rests on stays awake and keeps the crate awake, so taking the platform away at once
+// drops the crate.
+TEST_F(PhysicsTest, AStillKinematicBodySleepsUnlessADynamicOneTouchesIt) {
+  engine::SceneObject& post = Box("Post", {10, 0, 0}, {1, 1, 1});
+  auto& alone = Body(post, 1.0f, true);
+  engine::SceneObject& platform = Box("Platform", {0, 0, 0}, {4, 1, 4});
+  auto& carrier = Body(platform, 1.0f, true);
+  engine::SceneObject& crate = Box("Crate", {0, 1, 0}, {1, 1, 1});
+  auto& load = Body(crate);
+  Seconds(4);
+  EXPECT_TRUE(alone.IsSleeping());
+  EXPECT_FALSE(carrier.IsSleeping());
+  EXPECT_FALSE(load.IsSleeping());
+  EXPECT_NEAR(crate.GetTransform().Position().y, 1, 0.05f);
+  platform.GetTransform().SetPosition({0, -20, 0});
+  Seconds(0.5f);
+  EXPECT_LT(crate.GetTransform().Position().y, 0) << "the crate fell";
+  for (int i = 1; i <= 5; ++i) {
+    post.GetTransform().SetPosition({10, 0, 0.2f * i});
+    Steps(1);
+  }
+  EXPECT_TRUE(Physics::CheckSphere({10, 0, 1.4f}, 0.05f)) << "found where it went";
+  EXPECT_FALSE(Physics::CheckSphere({10, 0, -0.4f}, 0.05f)) << "not where it stood";
+}
+
 TEST_F(PhysicsTest, KinematicBodyThatStoodStillPushesWithTheSpeedItMovesAt) {
   engine::SceneObject& pusher = Box("Pusher", {-2, 0, 0}, {1, 1, 1});
   Body(pusher, 1.0f, true);

@@ -190,6 +190,79 @@ TEST_F(TriggerTest, ReactivatedColliderEntersAgain) {
   EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker", "enter Walker"}));
 }
 
+// A mover at rest in a trigger (a kinematic body standing still, a dynamic one asleep on a floor)
+// stays inside for as long as nothing changes, and whatever then takes the overlap away (either
+// side moving, the trigger shrinking) ends it at once, and undoing it enters again. The moves
+// leave a gap of 0.02, so the broadphase keeps the pair.
+TEST_F(TriggerTest, RestingOverlapEndsWithWhicheverSideChanges) {
+  enum class Change { MoveMover, MoveTrigger, ShrinkTrigger };
+  for (bool kinematic : {true, false}) {
+    for (Change change : {Change::MoveMover, Change::MoveTrigger, Change::ShrinkTrigger}) {
+      SCOPED_TRACE(std::string(kinematic ? "kinematic " : "dynamic ") +
+                   std::to_string(static_cast<int>(change)));
+      Heard gate;
+      engine::SceneObject& trigger = Box("Gate", {0, 0, 0}, {2, 2, 2}, true);
+      Listen(trigger, gate);
+      engine::SceneObject& floor = Box("Floor", {0, -0.75f, 0.8f}, {4, 1, 4});
+      engine::SceneObject& m = Box("Walker", {0, 0, 0.8f}, {0.5f, 0.5f, 0.5f});
+      const engine::RigidBody& body = Body(m, 1.0f, kinematic);
+      Seconds(3);
+      ASSERT_EQ(gate.lines, Lines{"enter Walker"});
+      ASSERT_TRUE(kinematic || body.IsSleeping());
+      auto apply = [&](bool undo) {
+        const float sign = undo ? -1.0f : 1.0f;
+        switch (change) {
+          case Change::MoveMover:
+            m.GetTransform().Translate({0, 0, sign * 0.47f});
+            break;
+          case Change::MoveTrigger:
+            trigger.GetTransform().Translate({0, 0, sign * -0.47f});
+            break;
+          case Change::ShrinkTrigger:
+            trigger.GetComponent<engine::BoxCollider>()->size = undo ? Vec3(2) : Vec3(1);
+            break;
+        }
+      };
+      apply(false);
+      Steps(1);
+      EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker"}));
+      Steps(10);
+      apply(true);
+      Steps(1);
+      EXPECT_EQ(gate.lines, (Lines{"enter Walker", "exit Walker", "enter Walker"}));
+      Rt().DestroyImmediate(m);
+      Rt().DestroyImmediate(floor);
+      Rt().DestroyImmediate(trigger);
+      Steps(1);
+    }
+  }
+}
+
+// A static trigger turned every step (a spinning bar) sweeps over a body at rest: it enters as the
+// bar comes round and exits as it turns away, and once it stops, queries find it where it stopped.
+TEST_F(TriggerTest, ATriggerTurnedEveryStepEntersAndExitsAsItSweeps) {
+  Heard bar;
+  engine::SceneObject& trigger = Box("Bar", {0, 0, 0}, {4, 0.2f, 0.2f}, true);
+  trigger.GetTransform().SetRotation(engine::EulerDegrees(0, 90, 0));
+  Listen(trigger, bar);
+  engine::SceneObject& post = Box("Post", {1.5f, 0, 0}, {0.2f, 0.2f, 0.2f});
+  Body(post, 1.0f, true);
+  Steps(10);
+  ASSERT_TRUE(bar.lines.empty());
+  for (int i = 1; i <= 18; ++i) {
+    trigger.GetTransform().SetRotation(engine::EulerDegrees(0, 90.0f - 10.0f * i, 0));
+    Steps(1);
+    if (i == 9) {
+      EXPECT_EQ(bar.lines, Lines{"enter Post"}) << "lined up with the post";
+    }
+  }
+  EXPECT_EQ(bar.lines, (Lines{"enter Post", "exit Post"}));
+  Steps(10);
+  // Stopped at -90 degrees: along z again.
+  EXPECT_TRUE(engine::Physics::CheckSphere({0, 0, 1.8f}, 0.05f));
+  EXPECT_FALSE(engine::Physics::CheckSphere({1.8f, 0, 0.3f}, 0.05f));
+}
+
 // A callback that tears the mover down at once, in the middle of the step's deliveries.
 TEST_F(TriggerTest, CallbacksMayDestroyWhatTheyTouch) {
   Heard first, second, mover;
