@@ -8,6 +8,7 @@
 
 #include "app/ad_network_install.h"
 #include "app/engine_setup.h"
+#include "app/heap_upkeep.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/backends/web/main_loop.h"
 #include "engine/backends/web/page.h"
@@ -155,6 +156,7 @@ int RunGame(const AppOptions& options) {
   AutoplayBot* bot = nullptr;
   if (options.autoplay)
     bot = &rt.AddSubsystem(std::make_unique<AutoplayBot>(rt, *script, options.skill, options.runs));
+  rt.AddSubsystem(std::make_unique<HeapTrimAfterLoad>(rt));
   EngineSetup setup;
   engine::WindowOptions windowOptions;
   windowOptions.width = options.windowWidth;

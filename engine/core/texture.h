@@ -48,8 +48,17 @@ class Texture {
     pixels_ = std::move(rgba);
     source_ = nullptr;
     made_ = false;
+    coverageOnly_ = false;
     ++version_;
   }
+  // White pixels that differ only in alpha (the glyph atlas): one byte a pixel, the alpha, where
+  // SetPixels takes four. The GPU gets the same RGBA texture either way.
+  void SetCoverage(int width, int height, std::vector<std::uint8_t> alpha) {
+    SetPixels(width, height, std::move(alpha));
+    coverageOnly_ = true;
+  }
+  bool CoverageOnly() const { return coverageOnly_; }
+  std::size_t BytesPerPixel() const { return coverageOnly_ ? 1 : 4; }
   // For an owner that draws into the pixels in place (the glyph atlas): change them, then
   // Changed() with the size they now have.
   std::vector<std::uint8_t>& EditPixels() {
@@ -74,6 +83,7 @@ class Texture {
   mutable std::vector<std::uint8_t> pixels_;
   mutable PixelSource source_;
   mutable bool made_ = false;
+  bool coverageOnly_ = false;
   unsigned version_ = 1;
 };
 

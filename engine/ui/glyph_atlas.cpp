@@ -7,7 +7,6 @@
 namespace engine {
 namespace {
 
-constexpr int kChannels = 4;
 constexpr int kPadding = 1;     // keeps neighbours out of a glyph's filtered edge
 constexpr int kWhiteBlock = 4;  // sampled at its centre, far from any edge
 
@@ -51,16 +50,14 @@ void GlyphAtlas::Reset() {
     return;
   }
   // A fresh buffer: clear() and resize() would keep the old, larger allocation. The texture's own
-  // pixels are the atlas: glyphs are drawn into them, with no second copy to upload from.
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kStartHeight * kChannels, 0);
-  // White pixels with zero alpha around the glyphs: filtering at their edges fades, not darkens.
-  for (std::size_t i = 0; i < pixels.size(); i += kChannels)
-    pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+  // pixels are the atlas: glyphs are drawn into them, with no second copy to upload from. Only
+  // their coverage is kept; the colour is white throughout, so filtering at a glyph's edge fades
+  // it rather than darkening it.
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(kWidth) * kStartHeight, 0);
   for (int y = 0; y < kWhiteBlock; ++y)
     for (int x = 0; x < kWhiteBlock; ++x)
-      pixels[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * kChannels + 3] =
-          255;
-  texture_.SetPixels(kWidth, kStartHeight, std::move(pixels));
+      coverage[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = 255;
+  texture_.SetCoverage(kWidth, kStartHeight, std::move(coverage));
   shelfX_ = kWhiteBlock + kPadding;
   shelfHeight_ = kWhiteBlock;
   dirty_ = false;
@@ -78,11 +75,8 @@ bool GlyphAtlas::Grow() {
   if (height_ >= kMaxHeight) return false;
   height_ *= 2;
   if (!keepPixels_) return true;
-  std::vector<std::uint8_t>& pixels = texture_.EditPixels();
-  pixels.resize(static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(height_) * kChannels,
-                0);
-  for (std::size_t i = pixels.size() / 2; i < pixels.size(); i += kChannels)
-    pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+  texture_.EditPixels().resize(static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(height_),
+                               0);
   dirty_ = true;
   return true;
 }
@@ -124,9 +118,7 @@ const AtlasGlyph* GlyphAtlas::Glyph(FontStyle style, int pixelSize, char32_t cod
       for (int row = 0; pixels && row < g.height; ++row)
         for (int col = 0; col < g.width; ++col) {
           const std::size_t dst =
-              (static_cast<std::size_t>(g.y + row) * kWidth + static_cast<std::size_t>(g.x + col)) *
-                  kChannels +
-              3;
+              static_cast<std::size_t>(g.y + row) * kWidth + static_cast<std::size_t>(g.x + col);
           pixels[dst] = scratch_.coverage[static_cast<std::size_t>(row * g.width + col)];
         }
       dirty_ = keepPixels_;

@@ -1,7 +1,8 @@
 #pragma once
-// One RGBA texture holding every glyph the labels use (white, coverage in alpha) plus a small white
-// block, so untextured images and text draw in the same batch. Glyphs are rasterised on first use
-// at the pixel size they are drawn at, and packed in shelves; the texture grows taller when full.
+// One texture holding every glyph the labels use (white, coverage in alpha) plus a small white
+// block, so untextured images and text draw in the same batch. Only the coverage is kept here, a
+// byte a pixel; the GPU gets it as white RGBA. Glyphs are rasterised on first use at the pixel
+// size they are drawn at, and packed in shelves; the texture grows taller when full.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "engine/backends/sdl_gles/gl_overlay.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/backends/sdl_gles/gl_objects.h"
@@ -9,7 +10,10 @@
 namespace engine {
 namespace {
 constexpr std::size_t kBytesPerPixel = 4;
-}
+// A coverage-only texture goes up as white RGBA this many rows at a time, through one small
+// buffer, rather than as a whole RGBA copy made for the upload.
+constexpr int kCoverageStripRows = 16;
+}  // namespace
 
 GlOverlay::~GlOverlay() {
   for (auto& [name, texture] : uploaded_) glDeleteTextures(1, &name);
@@ -59,7 +63,8 @@ GLuint GlOverlay::Bind(const Texture* texture) {
   }
   // Pixels are read only for an upload: a picture decoded when first drawn lets them go after.
   const std::size_t expected = static_cast<std::size_t>(texture->Width()) *
-                               static_cast<std::size_t>(texture->Height()) * kBytesPerPixel;
+                               static_cast<std::size_t>(texture->Height()) *
+                               texture->BytesPerPixel();
   if (texture->Pixels().size() != expected)
     return white_;  // an image that failed to decode draws as its plain colour
   if (!known) {
@@ -68,11 +73,36 @@ GLuint GlOverlay::Bind(const Texture* texture) {
   }
   glBindTexture(GL_TEXTURE_2D, texture->gpuHandle);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, texture->Pixels().data());
+  if (texture->CoverageOnly()) {
+    UploadCoverage(*texture);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->Pixels().data());
+  }
   texture->gpuVersion = texture->Version();
   texture->ReleaseMadePixels();
   return texture->gpuHandle;
+}
+
+void GlOverlay::UploadCoverage(const Texture& texture) {
+  const auto width = static_cast<std::size_t>(texture.Width());
+  const int height = texture.Height();
+  const std::uint8_t* alpha = texture.Pixels().data();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  strip_.resize(width * kCoverageStripRows * kBytesPerPixel);
+  for (int y = 0; y < height; y += kCoverageStripRows) {
+    const int rows = std::min(kCoverageStripRows, height - y);
+    const std::size_t count = width * static_cast<std::size_t>(rows);
+    const std::uint8_t* from = alpha + static_cast<std::size_t>(y) * width;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint8_t* to = &strip_[i * kBytesPerPixel];
+      to[0] = to[1] = to[2] = 255;
+      to[3] = from[i];
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texture.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    strip_.data());
+  }
 }
 
 bool GlOverlay::Valid(const OverlayDrawList& list) {

@@ -48,9 +48,10 @@ class GlyphDropTest : public ui_test::UiFixture {
           v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
         }
         int inked = 0;
+        const std::size_t bytes = atlas.BytesPerPixel();  // alpha is the last byte
         for (int y = int(v0 * atlas.Height()); y < int(std::ceil(v1 * atlas.Height())); ++y)
           for (int x = int(u0 * atlas.Width()); x < int(std::ceil(u1 * atlas.Width())); ++x)
-            inked += atlas.Pixels()[(std::size_t(y) * atlas.Width() + x) * 4 + 3] > 0;
+            inked += atlas.Pixels()[(std::size_t(y) * atlas.Width() + x) * bytes + bytes - 1] > 0;
         if (inked == 0) return false;
         ++quads;
       }
