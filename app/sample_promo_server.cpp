@@ -1,6 +1,7 @@
 #include "app/sample_promo_server.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -39,21 +40,26 @@ std::string ReplaceAll(std::string text, std::string_view from, const std::strin
   return text;
 }
 
-void SendAll(int socket, std::string_view bytes) {
+// Sends the bytes unless the client stops reading for kClientWaitMs or the stop pipe is written:
+// a client that asks and never reads must not hold the server, or the game's quit, in a send.
+bool SendAll(int socket, int stop, std::string_view bytes) {
   while (!bytes.empty()) {
+    pollfd wait[] = {{socket, POLLOUT, 0}, {stop, POLLIN, 0}};
+    if (poll(wait, 2, kClientWaitMs) <= 0 || wait[1].revents) return false;
     // MSG_NOSIGNAL: a client that has gone must not end the game with SIGPIPE.
-    const ssize_t sent = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return;
+    const ssize_t sent = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+    if (sent <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
+  return true;
 }
 
-void SendAnswer(int socket, const char* status, const char* type, std::string_view body) {
+void SendAnswer(int socket, int stop, const char* status, const char* type, std::string_view body) {
   std::string head = std::string("HTTP/1.1 ") + status + "\r\nContent-Type: " + type +
                      "\r\nContent-Length: " + std::to_string(body.size()) +
                      "\r\nConnection: close\r\n\r\n";
-  SendAll(socket, head);
-  SendAll(socket, body);
+  if (SendAll(socket, stop, head)) SendAll(socket, stop, body);
 }
 
 // The path of "GET /name HTTP/1.x", or empty for anything else.
@@ -141,22 +147,22 @@ void SamplePromoServer::Answer(int client) {
     if (got <= 0) return;
     request.append(buffer, static_cast<std::size_t>(got));
     if (request.size() > kMaxRequestBytes) {
-      SendAnswer(client, "431 Request Header Fields Too Large", "text/plain", "");
+      SendAnswer(client, stopPipe_[0], "431 Request Header Fields Too Large", "text/plain", "");
       return;
     }
   }
   const std::string_view path = GetPath(request);
   if (path.empty()) {
-    SendAnswer(client, "400 Bad Request", "text/plain", "");
+    SendAnswer(client, stopPipe_[0], "400 Bad Request", "text/plain", "");
     return;
   }
   auto it = files_.find(std::string(path));
   std::string picture;
   if (it == files_.end() || (it->second.body.empty() && !ReadWhole(it->second.path, picture))) {
-    SendAnswer(client, "404 Not Found", "text/plain", "");
+    SendAnswer(client, stopPipe_[0], "404 Not Found", "text/plain", "");
     return;
   }
-  SendAnswer(client, "200 OK", it->second.type,
+  SendAnswer(client, stopPipe_[0], "200 OK", it->second.type,
              it->second.body.empty() ? picture : it->second.body);
 }
 

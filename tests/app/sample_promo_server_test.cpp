@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/scratch_dir.h"
@@ -155,6 +156,29 @@ TEST_F(SamplePromoServerTest, StopsAtOnceWithAClientConnectedAndSilent) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(ReadToEnd(silent), "");  // closed, with no answer
   close(silent);
+}
+
+TEST_F(SamplePromoServerTest, StopsAtOnceWhileAClientLeavesABigAnswerUnread) {
+  // More than the loopback's send and receive buffers hold together, so the answer cannot all
+  // be handed to the kernel while the client reads nothing.
+  WriteFile(scratch_.Path() / "big.png", std::string(24 << 20, '\x7f'));
+  auto server = std::make_unique<plankrun::SamplePromoServer>();
+  ASSERT_TRUE(server->Start(scratch_.Path()));
+  const int stalled = socket(AF_INET, SOCK_STREAM, 0);
+  const int small = 4096;
+  setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(PortOf(server->CatalogueUrl())));
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string ask = "GET /big.png HTTP/1.1\r\n\r\n";
+  send(stalled, ask.data(), ask.size(), MSG_NOSIGNAL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server is in its send
+  const auto start = std::chrono::steady_clock::now();
+  server.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  close(stalled);
 }
 
 TEST_F(SamplePromoServerTest, AFolderWithoutACatalogueIsRefused) {
