@@ -49,7 +49,7 @@ bool GlRenderBackend::Init() {
     return false;
   }
   using namespace gl_shaders;
-  if (!(sky_ = gl::NewProgram(kFullScreenVertex, kSkyFragment, error_))) return false;
+  if (!(sky_ = gl::NewProgram(kSkyVertex, kSkyFragment, error_))) return false;
   if (!(mesh_ = gl::NewProgram(kMeshVertex, kMeshFragment, error_))) return false;
   if (!(particle_ = gl::NewProgram(kParticleVertex, kParticleFragment, error_))) return false;
   if (!post_.Init(error_) || !overlay_.Init(error_)) return false;

@@ -57,20 +57,33 @@ void main() {
 
 // One triangle covering the screen, from gl_VertexID alone.
 inline constexpr const char* kFullScreenVertex = R"(#version 300 es
-out vec2 vNdc;
 out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
   vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky's view ray at the near and far planes, in world space. Both are linear in the screen
+// position, so the rasteriser interpolates them exactly and the pixels only divide: two matrix
+// products a pixel make the software rasteriser's shader compile a third slower.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -87,11 +100,8 @@ float Hash(vec3 p) {
   return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 colour = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, uExponent))
-                             : mix(uHorizon, uGround, pow(-dir.y, uExponent));
+  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+  vec3 colour = mix(uHorizon, dir.y >= 0.0 ? uZenith : uGround, pow(abs(dir.y), uExponent));
   if (uStarDensity > 0.0 && dir.y > 0.0) {
     vec3 cell = floor(dir * 180.0);
     vec3 local = fract(dir * 180.0) - 0.5;
