@@ -155,13 +155,12 @@ in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;  // one scene texel
 uniform float uThreshold;
-uniform int uTapsPerSide;  // 4
+uniform int uTaps;  // 16, a 4x4 grid row by row
 out vec4 fragColour;
 void main() {
   vec3 c = vec3(0.0);
-  for (int y = 0; y < uTapsPerSide; ++y)
-    for (int x = 0; x < uTapsPerSide; ++x)
-      c += textureLod(uSource, vUv + uTexel * vec2(float(x * 2 - 3), float(y * 2 - 3)), 0.0).rgb;
+  for (int i = 0; i < uTaps; ++i)  // one loop: a nested pair compiles slower
+    c += textureLod(uSource, vUv + uTexel * vec2(float((i & 3) * 2 - 3), float((i >> 2) * 2 - 3)), 0.0).rgb;
   c *= 0.0625;
   float brightest = max(max(c.r, c.g), c.b);
   float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
@@ -178,7 +177,7 @@ uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform vec2 uBloomTexel;
 uniform float uBloomIntensity;
-uniform int uBloomTaps;  // 4
+uniform int uBloomTaps;  // 4, or 0 without bloom
 uniform float uExposure;  // multiplier
 uniform float uContrast;
 uniform float uSaturation;
@@ -187,12 +186,12 @@ uniform float uVignette;
 out vec4 fragColour;
 void main() {
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-  if (uBloomIntensity > 0.0) {
-    vec3 b = vec3(0.0);
-    for (int i = 0; i < uBloomTaps; ++i)  // a loop, not four fetches, for the compile's sake
-      b += textureLod(uBloom, vUv + uBloomTexel * vec2(float((i & 1) * 2 - 1), float((i & 2) - 1)), 0.0).rgb;
-    c += b * (0.25 * uBloomIntensity);
-  }
+  // A loop, not four fetches, and no branch around it, for the compile's sake: without bloom
+  // there are no taps and the intensity is 0, which leaves the scene texel as it is.
+  vec3 b = vec3(0.0);
+  for (int i = 0; i < uBloomTaps; ++i)
+    b += textureLod(uBloom, vUv + uBloomTexel * vec2(float((i & 1) * 2 - 1), float((i & 2) - 1)), 0.0).rgb;
+  c += b * (0.25 * uBloomIntensity);
   c *= uExposure * uTint;
   c = (c - 0.5) * uContrast + 0.5;
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
