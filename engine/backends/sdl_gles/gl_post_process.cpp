@@ -85,7 +85,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   int draws = 0;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
+  gl::BlendAsCopy();
   glBindVertexArray(emptyVao);
   glActiveTexture(GL_TEXTURE0);
 
@@ -129,6 +129,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUniform1f(compVignette_,
               profile.vignette.enabled ? std::clamp(profile.vignette.intensity, 0.0f, 1.0f) : 0.0f);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
+  glDisable(GL_BLEND);
   return draws + 1;
 }
 

@@ -199,6 +199,7 @@ void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
   const SkyboxMaterial& sky = *frame.settings->skybox;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
+  gl::BlendAsCopy();
   glUseProgram(sky_);
   SetMat4(skyU_.invViewProj, glm::inverse(frame.view.projection * frame.view.view));
   SetVec3(skyU_.zenith, sky.zenithColour);
@@ -213,6 +214,7 @@ void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
   glUniform1f(skyU_.starBrightness, sky.starBrightness);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenTriangle);
+  glDisable(GL_BLEND);
   ++stats.drawCalls;
 }
 
