@@ -17,6 +17,8 @@ class GlOverlay {
   GlOverlay& operator=(const GlOverlay&) = delete;
 
   bool Init(std::string& error);
+  // Compiles the program when first called (the first frame with an overlay).
+  bool Ready(std::string& error);
   // Returns the draw calls made; a malformed list is refused with an error line.
   int Draw(const OverlayDrawList& list, int width, int height);
 

@@ -27,7 +27,8 @@ GlPostProcess::~GlPostProcess() {
   glDeleteProgram(composite_);
 }
 
-bool GlPostProcess::Init(std::string& error) {
+bool GlPostProcess::Ready(std::string& error) {
+  if (composite_) return true;
   using namespace gl_shaders;
   bright_ = gl::NewProgram(kFullScreenVertex, kBrightFragment, error);
   if (!bright_) return false;
@@ -48,6 +49,10 @@ bool GlPostProcess::Init(std::string& error) {
   compTint_ = glGetUniformLocation(composite_, "uTint");
   compVignette_ = glGetUniformLocation(composite_, "uVignette");
 
+  return true;
+}
+
+bool GlPostProcess::Init(std::string&) {
   sceneFbo_ = gl::NewFramebuffer();
   sceneColour_ = gl::NewRenderTexture();
   sceneDepth_ = gl::NewRenderbuffer();
