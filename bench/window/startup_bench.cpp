@@ -5,6 +5,12 @@
 // the clock starts just before the spawn in this process. The game opens an audio device and the
 // bare window does not, so the game is also timed with SDL's dummy audio driver: on a machine
 // with no sound device, probing for one is most of the difference.
+// The plain launches find Mesa's shader cache warm (every launch after the first puts it there);
+// the game is also launched with the cache off (`MESA_SHADER_CACHE_DISABLE=true`), a player's very
+// first start, where the software driver compiles every program and state its first frame meets:
+// `*_cold_ratio` is that first frame against the warm one. The level starts on a fresh data
+// folder, where high graphics reads as on, so its first frame draws the post-processing passes
+// (a player's first launch turns the setting off in the main menu).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -51,18 +57,21 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
   const std::vector<std::string> boot{PLANKRUN_EXE, "--frames", "1",
                                       "--data-dir", dir,        "--report-first-frame"};
   const std::vector<std::string> bare{BARE_WINDOW_EXE};
-  std::vector<double> bootMs, bootSilentMs, gameMs, silentMs, bareMs;
+  const std::vector<std::string> coldCache{"MESA_SHADER_CACHE_DISABLE=true"};
+  std::vector<double> bootMs, bootSilentMs, bootColdMs, gameMs, silentMs, gameColdMs, bareMs;
   for (auto _ : state) {
     for (int i = 0; i < kLaunches; ++i) {
       bootMs.push_back(FirstFrameMs(boot));
       bootSilentMs.push_back(FirstFrameMs(boot, {"SDL_AUDIODRIVER=dummy"}));
+      bootColdMs.push_back(FirstFrameMs(boot, coldCache));
       gameMs.push_back(FirstFrameMs(game));
       silentMs.push_back(FirstFrameMs(game, {"SDL_AUDIODRIVER=dummy"}));
+      gameColdMs.push_back(FirstFrameMs(game, coldCache));
       bareMs.push_back(FirstFrameMs(bare));
     }
   }
   std::filesystem::remove_all(dir);
-  for (const auto* samples : {&bootMs, &bootSilentMs, &gameMs, &silentMs})
+  for (const auto* samples : {&bootMs, &bootSilentMs, &bootColdMs, &gameMs, &silentMs, &gameColdMs})
     for (double ms : *samples)
       if (ms < 0) return state.SkipWithError("plankrun reported no first frame");
   for (double ms : bareMs)
@@ -73,8 +82,14 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
   state.counters["boot_median_ms"] = boot0;
   state.counters["boot_ratio"] = boot0 / b;
   state.counters["boot_dummy_audio_ratio"] = bootSilent / b;
+  const double bootCold = bench_support::Median(bootColdMs);
+  state.counters["boot_cold_median_ms"] = bootCold;
+  state.counters["boot_cold_ratio"] = bootCold / boot0;
   state.counters["game_median_ms"] = g;
   state.counters["game_min_ms"] = bench_support::Quantile(gameMs, 0);
+  const double gameCold = bench_support::Median(gameColdMs);
+  state.counters["game_cold_median_ms"] = gameCold;
+  state.counters["game_cold_ratio"] = gameCold / g;
   const double s = bench_support::Median(silentMs);
   state.counters["game_dummy_audio_median_ms"] = s;
   state.counters["ratio_dummy_audio"] = s / b;

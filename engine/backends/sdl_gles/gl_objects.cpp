@@ -103,4 +103,9 @@ GLuint NewRenderTexture() {
   return tex;
 }
 
+void BlendAsCopy() {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ZERO);
+}
+
 }  // namespace engine::gl

@@ -20,4 +20,10 @@ GLuint NewProgram(const char* vertexSource, const char* fragmentSource, std::str
 // An RGBA8 texture with linear filtering, clamped at the edges; no storage yet.
 GLuint NewRenderTexture();
 
+// Blending that writes the source as it is (one times the source, zero times what was there), for
+// the passes that cover their target: the sky and the post-processing passes. Left unblended, with
+// no depth test either, the software rasteriser builds each of their fragment programs twice
+// (a second copy for whole tiles), which is most of what their compile costs at a cold start.
+void BlendAsCopy();
+
 }  // namespace engine::gl

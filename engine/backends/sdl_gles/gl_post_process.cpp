@@ -12,7 +12,8 @@ namespace {
 constexpr int kBloomDownscale = 8;
 constexpr GLsizei kFullScreenVertices = 3;
 // The shaders' tap counts, passed in so their loops stay loops (see gl_shaders.h).
-constexpr GLint kBrightTapsPerSide = kBloomDownscale / 2;
+constexpr GLint kBrightTaps = (kBloomDownscale / 2) * (kBloomDownscale / 2);
+static_assert(kBloomDownscale == 8, "the bright shader walks a 4x4 grid of taps");
 constexpr GLint kBloomTaps = 4;
 }  // namespace
 
@@ -26,7 +27,8 @@ GlPostProcess::~GlPostProcess() {
   glDeleteProgram(composite_);
 }
 
-bool GlPostProcess::Init(std::string& error) {
+bool GlPostProcess::Ready(std::string& error) {
+  if (composite_) return true;
   using namespace gl_shaders;
   bright_ = gl::NewProgram(kFullScreenVertex, kBrightFragment, error);
   if (!bright_) return false;
@@ -35,7 +37,7 @@ bool GlPostProcess::Init(std::string& error) {
   brightSource_ = glGetUniformLocation(bright_, "uSource");
   brightTexel_ = glGetUniformLocation(bright_, "uTexel");
   brightThreshold_ = glGetUniformLocation(bright_, "uThreshold");
-  brightTaps_ = glGetUniformLocation(bright_, "uTapsPerSide");
+  brightTaps_ = glGetUniformLocation(bright_, "uTaps");
   compScene_ = glGetUniformLocation(composite_, "uScene");
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
   compBloomTexel_ = glGetUniformLocation(composite_, "uBloomTexel");
@@ -47,6 +49,10 @@ bool GlPostProcess::Init(std::string& error) {
   compTint_ = glGetUniformLocation(composite_, "uTint");
   compVignette_ = glGetUniformLocation(composite_, "uVignette");
 
+  return true;
+}
+
+bool GlPostProcess::Init(std::string&) {
   sceneFbo_ = gl::NewFramebuffer();
   sceneColour_ = gl::NewRenderTexture();
   sceneDepth_ = gl::NewRenderbuffer();
@@ -84,7 +90,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   int draws = 0;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
+  gl::BlendAsCopy();
   glBindVertexArray(emptyVao);
   glActiveTexture(GL_TEXTURE0);
 
@@ -101,7 +107,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
     glUniform2f(brightTexel_, 1.0f / static_cast<float>(width_),
                 1.0f / static_cast<float>(height_));
     glUniform1f(brightThreshold_, std::clamp(profile.bloom.threshold, 0.0f, 1.0f));
-    glUniform1i(brightTaps_, kBrightTapsPerSide);
+    glUniform1i(brightTaps_, kBrightTaps);
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
     ++draws;
   }
@@ -118,7 +124,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUniform2f(compBloomTexel_, 1.0f / static_cast<float>(bloomWidth_),
               1.0f / static_cast<float>(bloomHeight_));
   glUniform1f(compBloomIntensity_, bloom ? profile.bloom.intensity : 0.0f);
-  glUniform1i(compBloomTaps_, kBloomTaps);
+  glUniform1i(compBloomTaps_, bloom ? kBloomTaps : 0);
   const ColourGradingSettings& g = profile.colourGrading;
   glUniform1f(compExposure_, g.enabled ? std::exp2(g.exposure) : 1.0f);
   glUniform1f(compContrast_, g.enabled ? g.contrast : 1.0f);
@@ -128,6 +134,7 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUniform1f(compVignette_,
               profile.vignette.enabled ? std::clamp(profile.vignette.intensity, 0.0f, 1.0f) : 0.0f);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
+  glDisable(GL_BLEND);
   return draws + 1;
 }
 

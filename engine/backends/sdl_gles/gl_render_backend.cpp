@@ -1,6 +1,7 @@
 #include "engine/backends/sdl_gles/gl_render_backend.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/backends/sdl_gles/gl_objects.h"
@@ -48,24 +49,7 @@ bool GlRenderBackend::Init() {
     error_ = "no current GL context";
     return false;
   }
-  using namespace gl_shaders;
-  if (!(sky_ = gl::NewProgram(kFullScreenVertex, kSkyFragment, error_))) return false;
-  if (!(mesh_ = gl::NewProgram(kMeshVertex, kMeshFragment, error_))) return false;
-  if (!(particle_ = gl::NewProgram(kParticleVertex, kParticleFragment, error_))) return false;
-  if (!post_.Init(error_) || !overlay_.Init(error_)) return false;
-
-  auto sky = [this](const char* n) { return glGetUniformLocation(sky_, n); };
-  skyU_ = {sky("uInvViewProj"), sky("uZenith"),        sky("uHorizon"),   sky("uGround"),
-           sky("uExponent"),    sky("uSunDir"),        sky("uSunRadius"), sky("uSunColour"),
-           sky("uStarDensity"), sky("uStarBrightness")};
-  auto mesh = [this](const char* n) { return glGetUniformLocation(mesh_, n); };
-  meshU_ = {mesh("uModel"),      mesh("uViewProj"),        mesh("uNormalMatrix"),
-            mesh("uBaseColour"), mesh("uUseVertexColour"), mesh("uEmissive"),
-            mesh("uSpecular"),   mesh("uLightDir"),        mesh("uLightColour"),
-            mesh("uAmbient"),    mesh("uReflectionTint"),  mesh("uCameraPos"),
-            mesh("uFogColour"),  mesh("uFogParams")};
-  particleU_ = {glGetUniformLocation(particle_, "uViewProj"),
-                glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp")};
+  if (!post_.Init(error_) || !overlay_.Init(error_) || !overlay_.Ready(error_)) return false;
 
   emptyVao_ = gl::NewVertexArray();
   particleVao_ = gl::NewVertexArray();
@@ -83,6 +67,55 @@ bool GlRenderBackend::Init() {
   glBindVertexArray(0);
 
   return true;
+}
+
+// The scene's programs are compiled when a frame first draws with them, so a frame compiles only
+// what it draws: with a cold shader cache each one costs the driver a compile, and the boot frame
+// draws only the UI. The UI's program, which every screen draws, is compiled at the start: made
+// then, before a scene's allocations, the compiler's memory leaves the peak 1.5 MB lower than
+// when it is made on the first frame. A program that fails stops the backend, as a failed start
+// would.
+bool GlRenderBackend::Ready(bool ready) {
+  if (ready) return true;
+  ok_ = false;
+  Log::Error("GL renderer unavailable: " + error_);
+  return false;
+}
+
+bool GlRenderBackend::Compile(GLuint& program, const char* vertex, const char* fragment,
+                              const std::function<void(const UniformAt&)>& findUniforms) {
+  if (program) return true;
+  program = gl::NewProgram(vertex, fragment, error_);
+  if (!Ready(program != 0)) return false;
+  const GLuint made = program;
+  findUniforms([made](const char* name) { return glGetUniformLocation(made, name); });
+  return true;
+}
+
+bool GlRenderBackend::ReadySky() {
+  return Compile(
+      sky_, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, [this](const UniformAt& u) {
+        skyU_ = {u("uInvViewProj"), u("uZenith"),        u("uHorizon"),   u("uGround"),
+                 u("uExponent"),    u("uSunDir"),        u("uSunRadius"), u("uSunColour"),
+                 u("uStarDensity"), u("uStarBrightness")};
+      });
+}
+
+bool GlRenderBackend::ReadyMesh() {
+  return Compile(
+      mesh_, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, [this](const UniformAt& u) {
+        meshU_ = {u("uModel"),           u("uViewProj"), u("uNormalMatrix"),   u("uBaseColour"),
+                  u("uUseVertexColour"), u("uEmissive"), u("uSpecular"),       u("uLightDir"),
+                  u("uLightColour"),     u("uAmbient"),  u("uReflectionTint"), u("uCameraPos"),
+                  u("uFogColour"),       u("uFogParams")};
+      });
+}
+
+bool GlRenderBackend::ReadyParticle() {
+  return Compile(particle_, gl_shaders::kParticleVertex, gl_shaders::kParticleFragment,
+                 [this](const UniformAt& u) {
+                   particleU_ = {u("uViewProj"), u("uRight"), u("uUp")};
+                 });
 }
 
 void GlRenderBackend::DeleteBuffers(const MeshBuffers& b) {
@@ -185,20 +218,23 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  if (post) {
+  if (post && Ready(post_.Ready(error_))) {
     stats.drawCalls += post_.Composite(*frame.postProcess, emptyVao_);
     stats.postProcessed = true;
   }
-  if (frame.overlay) stats.drawCalls += overlay_.Draw(*frame.overlay, width, height);
+  if (frame.overlay && Ready(overlay_.Ready(error_)))
+    stats.drawCalls += overlay_.Draw(*frame.overlay, width, height);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   stats.glObjectsCreated = static_cast<int>(gl::CreatedCount() - createdBefore);
 }
 
 void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
+  if (!ReadySky()) return;
   const SkyboxMaterial& sky = *frame.settings->skybox;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
+  gl::BlendAsCopy();
   glUseProgram(sky_);
   SetMat4(skyU_.invViewProj, glm::inverse(frame.view.projection * frame.view.view));
   SetVec3(skyU_.zenith, sky.zenithColour);
@@ -213,12 +249,13 @@ void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
   glUniform1f(skyU_.starBrightness, sky.starBrightness);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenTriangle);
+  glDisable(GL_BLEND);
   ++stats.drawCalls;
 }
 
 void GlRenderBackend::DrawMeshes(const FrameData& frame, const std::vector<MeshDraw>& draws,
                                  RenderStats& stats) {
-  if (draws.empty()) return;
+  if (draws.empty() || !ReadyMesh()) return;
   const RenderSettings& s = *frame.settings;
   glUseProgram(mesh_);
   SetMat4(meshU_.viewProj, frame.view.projection * frame.view.view);
@@ -250,7 +287,7 @@ void GlRenderBackend::DrawMeshes(const FrameData& frame, const std::vector<MeshD
 }
 
 void GlRenderBackend::DrawParticles(const FrameData& frame, RenderStats& stats) {
-  if (frame.particles.empty()) return;
+  if (frame.particles.empty() || !ReadyParticle()) return;
   glUseProgram(particle_);
   SetMat4(particleU_.viewProj, frame.view.projection * frame.view.view);
   SetVec3(particleU_.right, frame.view.cameraRight);

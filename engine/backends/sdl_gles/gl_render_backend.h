@@ -3,6 +3,7 @@
 // while it draws and when it is destroyed. Objects are made on first use and reused afterwards.
 #include <GLES3/gl3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,8 +21,8 @@ class GlRenderBackend : public RenderBackend {
   GlRenderBackend(const GlRenderBackend&) = delete;
   GlRenderBackend& operator=(const GlRenderBackend&) = delete;
 
-  // False when there was no context or a shader failed; it then draws nothing (the reason was
-  // logged and is kept in Error()).
+  // False when there was no context or a shader failed (each is compiled on its first draw); it
+  // then draws nothing (the reason was logged and is kept in Error()).
   bool Ok() const { return ok_; }
   const std::string& Error() const { return error_; }
 
@@ -32,6 +33,14 @@ class GlRenderBackend : public RenderBackend {
 
  private:
   bool Init();
+  // Each compiles its program on the first draw that needs it; false (and Ok() false) on failure.
+  using UniformAt = std::function<GLint(const char*)>;
+  bool Ready(bool ready);
+  bool Compile(GLuint& program, const char* vertex, const char* fragment,
+               const std::function<void(const UniformAt&)>& findUniforms);
+  bool ReadySky();
+  bool ReadyMesh();
+  bool ReadyParticle();
   void DrawSky(const FrameData& frame, RenderStats& stats);
   void DrawMeshes(const FrameData& frame, const std::vector<MeshDraw>& draws, RenderStats& stats);
   void DrawParticles(const FrameData& frame, RenderStats& stats);

@@ -57,20 +57,33 @@ void main() {
 
 // One triangle covering the screen, from gl_VertexID alone.
 inline constexpr const char* kFullScreenVertex = R"(#version 300 es
-out vec2 vNdc;
 out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
   vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky's view ray at the near and far planes, in world space. Both are linear in the screen
+// position, so the rasteriser interpolates them exactly and the pixels only divide: two matrix
+// products a pixel make the software rasteriser's shader compile a third slower.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -87,11 +100,8 @@ float Hash(vec3 p) {
   return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 colour = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, uExponent))
-                             : mix(uHorizon, uGround, pow(-dir.y, uExponent));
+  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+  vec3 colour = mix(uHorizon, dir.y >= 0.0 ? uZenith : uGround, pow(abs(dir.y), uExponent));
   if (uStarDensity > 0.0 && dir.y > 0.0) {
     vec3 cell = floor(dir * 180.0);
     vec3 local = fract(dir * 180.0) - 0.5;
@@ -145,13 +155,12 @@ in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;  // one scene texel
 uniform float uThreshold;
-uniform int uTapsPerSide;  // 4
+uniform int uTaps;  // 16, a 4x4 grid row by row
 out vec4 fragColour;
 void main() {
   vec3 c = vec3(0.0);
-  for (int y = 0; y < uTapsPerSide; ++y)
-    for (int x = 0; x < uTapsPerSide; ++x)
-      c += textureLod(uSource, vUv + uTexel * vec2(float(x * 2 - 3), float(y * 2 - 3)), 0.0).rgb;
+  for (int i = 0; i < uTaps; ++i)  // one loop: a nested pair compiles slower
+    c += textureLod(uSource, vUv + uTexel * vec2(float((i & 3) * 2 - 3), float((i >> 2) * 2 - 3)), 0.0).rgb;
   c *= 0.0625;
   float brightest = max(max(c.r, c.g), c.b);
   float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
@@ -168,7 +177,7 @@ uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform vec2 uBloomTexel;
 uniform float uBloomIntensity;
-uniform int uBloomTaps;  // 4
+uniform int uBloomTaps;  // 4, or 0 without bloom
 uniform float uExposure;  // multiplier
 uniform float uContrast;
 uniform float uSaturation;
@@ -177,12 +186,12 @@ uniform float uVignette;
 out vec4 fragColour;
 void main() {
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-  if (uBloomIntensity > 0.0) {
-    vec3 b = vec3(0.0);
-    for (int i = 0; i < uBloomTaps; ++i)  // a loop, not four fetches, for the compile's sake
-      b += textureLod(uBloom, vUv + uBloomTexel * vec2(float((i & 1) * 2 - 1), float((i & 2) - 1)), 0.0).rgb;
-    c += b * (0.25 * uBloomIntensity);
-  }
+  // A loop, not four fetches, and no branch around it, for the compile's sake: without bloom
+  // there are no taps and the intensity is 0, which leaves the scene texel as it is.
+  vec3 b = vec3(0.0);
+  for (int i = 0; i < uBloomTaps; ++i)
+    b += textureLod(uBloom, vUv + uBloomTexel * vec2(float((i & 1) * 2 - 1), float((i & 2) - 1)), 0.0).rgb;
+  c += b * (0.25 * uBloomIntensity);
   c *= uExposure * uTint;
   c = (c - 0.5) * uContrast + 0.5;
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
