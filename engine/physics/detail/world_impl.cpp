@@ -397,6 +397,7 @@ WorldImpl::WorldImpl()
   world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   layerMasks_.fill(kAllLayers);
+  nodeStack_.reserve(kReservedBodies);
 }
 
 WorldImpl::~WorldImpl() {
