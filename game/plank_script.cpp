@@ -32,7 +32,7 @@ void PlankScript::OnUpdate() {
   // A plank that landed and has told the level it is at rest has nothing left to watch: the
   // game-over check below would return at once.
   if (!startRotation && reachedSupportPoint && (entered || !spawnObs)) return;
-  auto* hinge = GetComponent<engine::HingeJoint>();
+  engine::HingeJoint* hinge = Hinge();
   if (!hinge || hinge->Angle() < hinge->limits.max - kRestTolerance) return;
   if (!entered && spawnObs) {
     entered = true;
@@ -40,6 +40,11 @@ void PlankScript::OnUpdate() {
     engine::Trace::Event("plank_at_rest");
   }
   Invoke(&PlankScript::GameOver, kGameOverCheckDelay);
+}
+
+engine::HingeJoint* PlankScript::Hinge() {
+  if (!hinge_) hinge_ = GetComponent<engine::HingeJoint>();
+  return hinge_.Get();
 }
 
 void PlankScript::OnTriggerEnter(engine::Collider& other) {

@@ -8,6 +8,7 @@
 namespace engine {
 class RigidBody;
 class Collider;
+class HingeJoint;
 }  // namespace engine
 
 namespace plankrun {
@@ -37,6 +38,10 @@ class PlankScript final : public engine::Component {
  private:
   void GameOver();
   void BreakOn(engine::SceneObject& spike);
+  // The object's hinge, looked up again only once the one found is gone.
+  engine::HingeJoint* Hinge();
+
+  engine::Ref<engine::HingeJoint> hinge_;
 };
 
 }  // namespace plankrun

@@ -26,6 +26,7 @@ Runtime::~Runtime() {
   routines_.clear();
   graveyard_.clear();
   objects_.clear();
+  for (auto& list : hooked_) list.clear();
   subsystems_.clear();
   if (g_current == this) g_current = nullptr;
 }
@@ -96,14 +97,14 @@ void Runtime::BeginFrame(float dt) {
 // Touches, pointer and keys, then the UI event system turns them into clicks. False when this
 // poll sent the app to the background: the frame then never happened for the game.
 bool Runtime::PollInput() {
-  for (auto& [type, s] : subsystems_) s->PollInput();
+  for (Subsystem* s : hooked_[kPollInputHook]) s->PollInput();
   if (paused_) {
     time_.now -= time_.delta;
     time_.delta = time_.unscaledDelta = 0;
     inFrame_ = false;
     return false;
   }
-  for (auto& [type, s] : subsystems_) s->ProcessUiEvents();
+  for (Subsystem* s : hooked_[kProcessUiEventsHook]) s->ProcessUiEvents();
   return true;
 }
 
@@ -123,7 +124,7 @@ void Runtime::StepPhysics(float frameDelta) {
     }
     ++physicsStepsLastFrame_;
     ForEachLiveComponent<1, &Component::OnPhysicsStep>();
-    for (auto& [type, s] : subsystems_) s->StepPhysics(step);
+    for (Subsystem* s : hooked_[kStepPhysicsHook]) s->StepPhysics(step);
   }
   if (accumulator_ < 0) accumulator_ = 0;
   inPhysicsStep_ = false;
@@ -136,15 +137,15 @@ void Runtime::Update() {
 
 // Work handed over by other threads, due scheduled calls, routines.
 void Runtime::RunQueuedWork() {
-  for (auto& [type, s] : subsystems_) s->DrainMainThreadQueue();
+  for (Subsystem* s : hooked_[kDrainMainThreadQueueHook]) s->DrainMainThreadQueue();
   RunScheduledCalls();
   RunRoutines();
 }
 
 // Tweens and animation controllers (animation events fire here), then OnLateUpdate.
 void Runtime::LateUpdate(float frameDelta) {
-  for (auto& [type, s] : subsystems_) s->UpdateTweens(frameDelta);
-  for (auto& [type, s] : subsystems_) s->UpdateAnimators(frameDelta);
+  for (Subsystem* s : hooked_[kUpdateTweensHook]) s->UpdateTweens(frameDelta);
+  for (Subsystem* s : hooked_[kUpdateAnimatorsHook]) s->UpdateAnimators(frameDelta);
   ForEachLiveComponent<2, &Component::OnLateUpdate>();
 }
 
@@ -157,7 +158,7 @@ void Runtime::EndFrame() {
 }
 
 void Runtime::Draw() {
-  for (auto& [type, s] : subsystems_) s->Draw();
+  for (Subsystem* s : hooked_[kDrawHook]) s->Draw();
 }
 
 }  // namespace engine

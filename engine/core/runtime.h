@@ -20,7 +20,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -154,6 +156,16 @@ class Runtime {
   template <class T>
   T& AddSubsystem(std::unique_ptr<T> subsystem) {
     T& ref = *subsystem;
+    // A hook the type leaves as Subsystem's own does nothing, so that step's loop leaves it out;
+    // an object of a type derived from T may override any, so it goes in every loop.
+    const bool exact = typeid(ref) == typeid(T);
+    const bool uses[kHookCount] = {
+        !InheritedHook<&T::PollInput>,    !InheritedHook<&T::ProcessUiEvents>,
+        !InheritedHook<&T::StepPhysics>,  !InheritedHook<&T::DrainMainThreadQueue>,
+        !InheritedHook<&T::UpdateTweens>, !InheritedHook<&T::UpdateAnimators>,
+        !InheritedHook<&T::Draw>,         !InheritedHook<&T::OnSceneLoaded>};
+    for (int h = 0; h < kHookCount; ++h)
+      if (!exact || uses[h]) hooked_[h].push_back(&ref);
     subsystems_.push_back({SubsystemKey<T>(), std::move(subsystem)});
     return ref;
   }
@@ -276,6 +288,29 @@ class Runtime {
     return &key;
   }
   std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>> subsystems_;
+  // The subsystems whose type has its own version of each hook, in the order they were added.
+  enum Hook {
+    kPollInputHook,
+    kProcessUiEventsHook,
+    kStepPhysicsHook,
+    kDrainMainThreadQueueHook,
+    kUpdateTweensHook,
+    kUpdateAnimatorsHook,
+    kDrawHook,
+    kOnSceneLoadedHook,
+    kHookCount
+  };
+  template <class M>
+  struct HookClass;
+  template <class C, class R, class... Args>
+  struct HookClass<R (C::*)(Args...)> {
+    using type = C;
+  };
+  // Whether a hook as a type names it is Subsystem's own (the type and its bases leave it be).
+  template <auto Method>
+  static constexpr bool InheritedHook =
+      std::is_same_v<typename HookClass<decltype(Method)>::type, Subsystem>;
+  std::vector<Subsystem*> hooked_[kHookCount];
 };
 
 /// Shorthands for game code, on the current runtime.

@@ -76,7 +76,7 @@ void Runtime::BuildScene(const SceneEntry& scene) {
     BuildScope build(*this);
     scene.build(*this);
   }
-  for (auto& [type, s] : subsystems_) s->OnSceneLoaded();
+  for (Subsystem* s : hooked_[kOnSceneLoadedHook]) s->OnSceneLoaded();
   Trace::Event("scene_loaded", {{"index", scene.buildIndex},
                                 {"name", scene.name},
                                 {"objects", objects_.size()},

@@ -16,6 +16,20 @@ PairRecord MakePair(ShapeProxy* a, ShapeProxy* b) {
   return {(static_cast<std::uint64_t>(a->id) << 32) | b->id, a, b, false};
 }
 
+bool IsTrigger(const btCollisionObject* object) {
+  const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1);
+  return sp && sp->trigger;
+}
+
+// The collider every contact point on the object belongs to, where that does not depend on the
+// point (see PartOf): an object of the collider's own, or a body colliding through its one
+// collider's shape; nullptr for a body's compound.
+ShapeProxy* WholeOf(const btCollisionObject* object) {
+  if (ShapeProxy* sp = WorldImpl::ShapeOf(object, -1)) return sp;
+  const BodyProxy* bp = WorldImpl::BodyOf(object);
+  return bp && bp->direct ? bp->solids.front() : nullptr;
+}
+
 bool ByKey(const PairRecord& x, const PairRecord& y) {
   return x.key < y.key;
 }
@@ -27,6 +41,20 @@ void WorldImpl::GatherPairs() {
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    // A trigger always has an object of its own (a body's compound holds only solids).
+    if (!IsTrigger(m->getBody0()) && !IsTrigger(m->getBody1())) continue;
+    // Two sides that are one collider at every point make one pair: one touching point will do.
+    ShapeProxy* whole0 = WholeOf(m->getBody0());
+    ShapeProxy* whole1 = WholeOf(m->getBody1());
+    if (whole0 && whole1) {
+      if (whole0 == whole1) continue;
+      for (int k = 0; k < m->getNumContacts(); ++k)
+        if (m->getContactPoint(k).getDistance() <= kTouchDistance) {
+          current_.push_back(MakePair(whole0, whole1));
+          break;
+        }
+      continue;
+    }
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > kTouchDistance) continue;

@@ -201,6 +201,25 @@ class MobileIslands final : public btSimulationIslandManager {
   MobileObjects& mobile_;
 };
 
+// The last power asked for and its value: the same base and exponent give the same bits.
+class PowerMemo {
+ public:
+  btScalar Get(btScalar base, btScalar exponent) {
+    if (!valid_ || !SameScalar(base, base_) || !SameScalar(exponent, exponent_)) {
+      valid_ = true;
+      base_ = base;
+      exponent_ = exponent;
+      value_ = btPow(base, exponent);
+    }
+    return value_;
+  }
+
+ private:
+  static bool SameScalar(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  bool valid_ = false;
+  btScalar base_ = 0, exponent_ = 0, value_ = 0;
+};
+
 class ReservedWorld final : public btDiscreteDynamicsWorld {
  public:
   ReservedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -233,9 +252,19 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
       btRigidBody* body = m_nonStaticRigidBodies[i];
       if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
         continue;
-      body->applyDamping(timeStep);
+      ApplyDamping(*body, timeStep);
       body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
     }
+  }
+
+  // Bullet's own damping (each velocity scaled by (1 - damping) to the power of the step; the
+  // world's bodies never turn on its additional damping), with the two powers kept: the bodies
+  // share their damping and every sub-step is as long as the last, so each is worked out once.
+  void ApplyDamping(btRigidBody& body, btScalar timeStep) {
+    body.setLinearVelocity(body.getLinearVelocity() *
+                           linearDamping_.Get(btScalar(1) - body.getLinearDamping(), timeStep));
+    body.setAngularVelocity(body.getAngularVelocity() *
+                            angularDamping_.Get(btScalar(1) - body.getAngularDamping(), timeStep));
   }
 
   // Bullet works out every awake object's bounds again in every sub-step, in the world's order;
@@ -329,6 +358,7 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
  private:
   std::vector<btRigidBody*> bodies_;
   MobileObjects mobile_;
+  PowerMemo linearDamping_, angularDamping_;
 };
 
 }  // namespace
@@ -367,6 +397,7 @@ WorldImpl::WorldImpl()
   world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   layerMasks_.fill(kAllLayers);
+  nodeStack_.reserve(kReservedBodies);
 }
 
 WorldImpl::~WorldImpl() {

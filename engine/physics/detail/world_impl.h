@@ -347,7 +347,8 @@ class WorldImpl {
   bool layersDirty_ = false;
   unsigned layersRevision_ = 0;
   unsigned revisions_ = 0;
-  mutable std::vector<Nearby> nearby_;  // scratch for the query being answered
+  mutable std::vector<Nearby> nearby_;                // scratch for the query being answered
+  mutable std::vector<const btDbvtNode*> nodeStack_;  // CheckSphere's walk of the broadphase
   float lastStep_ = 0.02f;
 
   std::vector<ShapeProxy*> rebuildTriggers_;  // RebuildBody's scratch

@@ -1,4 +1,6 @@
 // Sphere overlaps and ray casts against the world.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -164,8 +166,27 @@ bool WorldImpl::CheckSphere(Vec3 centre, float radius, LayerMask mask,
   const btVector3 at = ToBt(centre);
   const btVector3 extent(radius, radius, radius);
   SureSphere sure(at, radius, mask, triggers);
-  broadphase_->aabbTest(at - extent, at + extent, sure);
-  if (sure.hit || !sure.unsure) return sure.hit;
+  // Bullet's box test, stopped at the first shape the sphere surely overlaps: the answer is yes.
+  const btDbvtVolume box = btDbvtVolume::FromMM(at - extent, at + extent);
+  const auto& sets = static_cast<const btDbvtBroadphase&>(*broadphase_).m_sets;
+  for (const btDbvt& tree : sets) {
+    if (!tree.m_root) continue;
+    nodeStack_.clear();
+    nodeStack_.push_back(tree.m_root);
+    while (!nodeStack_.empty() && !sure.hit) {
+      const btDbvtNode* node = nodeStack_.back();
+      nodeStack_.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        nodeStack_.push_back(node->childs[0]);
+        nodeStack_.push_back(node->childs[1]);
+      } else {
+        sure.process(static_cast<const btBroadphaseProxy*>(node->data));
+      }
+    }
+    if (sure.hit) return true;
+  }
+  if (!sure.unsure) return false;
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,35 @@ TEST_F(LifecycleTest, HooksOverriddenInABaseClassRunInCreationOrderAndStopWithDe
   log.clear();
   RunFrames(1);
   EXPECT_EQ(log, (std::vector<int>{0, 1}));
+}
+
+// Subsystems that log the hooks they override: in the type itself, in a base between it and
+// Subsystem, and in a type derived from the one it was added as.
+struct DrawLogger : Subsystem {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  void Draw() override { log->push_back(id + ".draw"); }
+};
+struct DrawAndPollLogger : DrawLogger {
+  void PollInput() override { log->push_back(id + ".poll"); }
+};
+struct TweenLogger : DrawLogger {};
+struct TweenLoggerDerived final : TweenLogger {
+  void UpdateTweens(float) override { log->push_back(id + ".tweens"); }
+};
+
+TEST_F(LifecycleTest, SubsystemHooksRunWhereverTheyAreOverriddenInTheOrderTheyWereAdded) {
+  std::vector<std::string> log;
+  auto& a = Rt().AddSubsystem(std::make_unique<DrawAndPollLogger>());
+  std::unique_ptr<TweenLogger> derived = std::make_unique<TweenLoggerDerived>();
+  auto& b = Rt().AddSubsystem(std::move(derived));
+  auto& c = Rt().AddSubsystem(std::make_unique<DrawLogger>());
+  a.log = b.log = c.log = &log;
+  a.id = "a";
+  b.id = "b";
+  c.id = "c";
+  RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.poll", "b.tweens", "a.draw", "b.draw", "c.draw"}));
 }
 
 }  // namespace
