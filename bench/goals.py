@@ -96,18 +96,14 @@ def main():
     line = run("peers_windowed", ["bash", "bench/peers/windowed.sh"]).strip().splitlines()
     show("windowed CPU, 600 frames", line[-1] if line else "no output", "bench/peers/windowed.sh")
 
-    # 3. Cold start.
-    figures = {}
-    for cache, env in (("warm", {}), ("cold", {"MESA_SHADER_CACHE_DISABLE": "true"})):
-        rows = bench("startup_" + cache, os.path.join("window", "bench_window"), "TimeToFirst", env)
-        row = next(iter(rows.values()), {})
-        figures[cache] = (row.get("boot_median_ms", 0), row.get("game_median_ms", 0))
-    (bw, gw), (bc, gc) = figures["warm"], figures["cold"]
-    show("first frame from the boot, warm / cold shader cache",
-         f"{bw:.0f} / {bc:.0f} ms ({bc / bw if bw else 0:.2f}x)",
-         "bench_window --benchmark_filter=TimeToFirst, then with MESA_SHADER_CACHE_DISABLE=true")
-    show("first frame straight into a level, warm / cold shader cache",
-         f"{gw:.0f} / {gc:.0f} ms ({gc / gw if gw else 0:.2f}x)", "the same")
+    # 3. Cold start: the benchmark launches each way with the shader cache on and off.
+    rows = bench("startup", os.path.join("window", "bench_window"), "TimeToFirst")
+    row = next(iter(rows.values()), {})
+    for what, key in (("from the boot", "boot"), ("straight into a level", "game")):
+        warm, cold = row.get(key + "_median_ms", 0), row.get(key + "_cold_median_ms", 0)
+        show(f"first frame {what}, warm / cold shader cache",
+             f"{warm:.0f} / {cold:.0f} ms ({cold / warm if warm else 0:.2f}x)",
+             "build/bench/window/bench_window --benchmark_filter=TimeToFirst")
 
     # 4. Memory.
     rows = bench("peak_headless", os.path.join("game", "bench_game"), "PeakMemory")
