@@ -13,7 +13,28 @@ constexpr int kBloomDownscale = 8;
 constexpr GLsizei kFullScreenVertices = 3;
 // The shaders' tap counts, passed in so their loops stay loops (see gl_shaders.h).
 constexpr GLint kBrightTapsPerSide = kBloomDownscale / 2;
-constexpr GLint kBloomTaps = 4;
+constexpr float kBloomTaps = 4.0f;
+
+// Grading as one linear map, c' = M c + offset: exposure and tint scale each channel, contrast
+// scales about mid-grey, saturation mixes towards the luma of the result. Column-major, as GL
+// takes it.
+struct Grade {
+  float matrix[9];
+  Vec3 offset;
+};
+Grade GradeOf(const ColourGradingSettings& g) {
+  Grade out{{1, 0, 0, 0, 1, 0, 0, 0, 1}, Vec3(0.0f)};
+  if (!g.enabled) return out;
+  const Vec3 luma(0.2126f, 0.7152f, 0.0722f);  // sums to 1, so mid-grey stays mid-grey
+  const Vec3 scale = std::exp2(g.exposure) * g.tint * g.contrast;
+  const float s = g.saturation;
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 3; ++row)
+      out.matrix[column * 3 + row] =
+          ((1.0f - s) * luma[column] + (row == column ? s : 0.0f)) * scale[column];
+  out.offset = Vec3(0.5f * (1.0f - g.contrast));
+  return out;
+}
 }  // namespace
 
 GlPostProcess::~GlPostProcess() {
@@ -39,12 +60,9 @@ bool GlPostProcess::Init(std::string& error) {
   compScene_ = glGetUniformLocation(composite_, "uScene");
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
   compBloomTexel_ = glGetUniformLocation(composite_, "uBloomTexel");
-  compBloomIntensity_ = glGetUniformLocation(composite_, "uBloomIntensity");
-  compBloomTaps_ = glGetUniformLocation(composite_, "uBloomTaps");
-  compExposure_ = glGetUniformLocation(composite_, "uExposure");
-  compContrast_ = glGetUniformLocation(composite_, "uContrast");
-  compSaturation_ = glGetUniformLocation(composite_, "uSaturation");
-  compTint_ = glGetUniformLocation(composite_, "uTint");
+  compBloomScale_ = glGetUniformLocation(composite_, "uBloomScale");
+  compGrade_ = glGetUniformLocation(composite_, "uGrade");
+  compGradeOffset_ = glGetUniformLocation(composite_, "uGradeOffset");
   compVignette_ = glGetUniformLocation(composite_, "uVignette");
 
   sceneFbo_ = gl::NewFramebuffer();
@@ -117,14 +135,10 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUniform1i(compBloom_, 1);
   glUniform2f(compBloomTexel_, 1.0f / static_cast<float>(bloomWidth_),
               1.0f / static_cast<float>(bloomHeight_));
-  glUniform1f(compBloomIntensity_, bloom ? profile.bloom.intensity : 0.0f);
-  glUniform1i(compBloomTaps_, kBloomTaps);
-  const ColourGradingSettings& g = profile.colourGrading;
-  glUniform1f(compExposure_, g.enabled ? std::exp2(g.exposure) : 1.0f);
-  glUniform1f(compContrast_, g.enabled ? g.contrast : 1.0f);
-  glUniform1f(compSaturation_, g.enabled ? g.saturation : 1.0f);
-  const Vec3 tint = g.enabled ? g.tint : Vec3(1.0f);
-  glUniform3f(compTint_, tint.r, tint.g, tint.b);
+  glUniform1f(compBloomScale_, bloom ? profile.bloom.intensity / kBloomTaps : 0.0f);
+  const Grade grade = GradeOf(profile.colourGrading);
+  glUniformMatrix3fv(compGrade_, 1, GL_FALSE, grade.matrix);
+  glUniform3f(compGradeOffset_, grade.offset.r, grade.offset.g, grade.offset.b);
   glUniform1f(compVignette_,
               profile.vignette.enabled ? std::clamp(profile.vignette.intensity, 0.0f, 1.0f) : 0.0f);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);

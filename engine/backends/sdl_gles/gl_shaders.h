@@ -125,7 +125,7 @@ void main() {
 )";
 
 inline constexpr const char* kParticleFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vCorner;
 in vec4 vColour;
 out vec4 fragColour;
@@ -140,7 +140,7 @@ void main() {
 // is a uniform so the compiler keeps one texture fetch in a loop: unrolled, sixteen inlined
 // fetches make the software rasteriser's shader compile the slowest thing of a cold start.
 inline constexpr const char* kBrightFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;  // one scene texel
@@ -160,33 +160,27 @@ void main() {
 )";
 
 // The final copy to the screen: the scene texel as it is, bloom blurred on the way in (four
-// bilinear taps of the small target, a tent about four of its texels wide), then grading.
+// bilinear taps of the small target, a tent about four of its texels wide), then grading as one
+// linear map and the vignette. The taps are written out: in a loop the software rasteriser samples
+// them three times slower, and four fetches compile quickly enough.
 inline constexpr const char* kCompositeFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform vec2 uBloomTexel;
-uniform float uBloomIntensity;
-uniform int uBloomTaps;  // 4
-uniform float uExposure;  // multiplier
-uniform float uContrast;
-uniform float uSaturation;
-uniform vec3 uTint;
+uniform float uBloomScale;  // the intensity over the four taps; 0: no bloom
+uniform mat3 uGrade;  // exposure, tint, contrast and saturation in one
+uniform vec3 uGradeOffset;
 uniform float uVignette;
 out vec4 fragColour;
 void main() {
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-  if (uBloomIntensity > 0.0) {
-    vec3 b = vec3(0.0);
-    for (int i = 0; i < uBloomTaps; ++i)  // a loop, not four fetches, for the compile's sake
-      b += textureLod(uBloom, vUv + uBloomTexel * vec2(float((i & 1) * 2 - 1), float((i & 2) - 1)), 0.0).rgb;
-    c += b * (0.25 * uBloomIntensity);
-  }
-  c *= uExposure * uTint;
-  c = (c - 0.5) * uContrast + 0.5;
-  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  c = mix(vec3(luma), c, uSaturation);
+  vec3 b = textureLod(uBloom, vUv - uBloomTexel, 0.0).rgb;
+  b += textureLod(uBloom, vUv + uBloomTexel, 0.0).rgb;
+  b += textureLod(uBloom, vUv + vec2(uBloomTexel.x, -uBloomTexel.y), 0.0).rgb;
+  b += textureLod(uBloom, vUv + vec2(-uBloomTexel.x, uBloomTexel.y), 0.0).rgb;
+  c = uGrade * (c + b * uBloomScale) + uGradeOffset;
   float d = distance(vUv, vec2(0.5)) * 1.4142136;
   c *= 1.0 - uVignette * smoothstep(0.3, 1.0, d);
   fragColour = vec4(clamp(c, 0.0, 1.0), 1.0);
@@ -208,7 +202,7 @@ void main() {
 )";
 
 inline constexpr const char* kOverlayFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
