@@ -13,7 +13,6 @@ constexpr int kBloomDownscale = 8;
 constexpr GLsizei kFullScreenVertices = 3;
 // The shaders' tap counts, passed in so their loops stay loops (see gl_shaders.h).
 constexpr GLint kBrightTapsPerSide = kBloomDownscale / 2;
-constexpr float kBloomTaps = 4.0f;
 
 // Grading as one linear map, c' = M c + offset: exposure and tint scale each channel, contrast
 // scales about mid-grey, saturation mixes towards the luma of the result. Column-major, as GL
@@ -38,12 +37,13 @@ Grade GradeOf(const ColourGradingSettings& g) {
 }  // namespace
 
 GlPostProcess::~GlPostProcess() {
-  GLuint fbos[] = {sceneFbo_, bloomFbo_};
-  GLuint textures[] = {sceneColour_, bloomColour_};
-  glDeleteFramebuffers(2, fbos);
-  glDeleteTextures(2, textures);
+  GLuint fbos[] = {sceneFbo_, bloomFbo_, blurFbo_};
+  GLuint textures[] = {sceneColour_, bloomColour_, blurColour_};
+  glDeleteFramebuffers(3, fbos);
+  glDeleteTextures(3, textures);
   glDeleteRenderbuffers(1, &sceneDepth_);
   glDeleteProgram(bright_);
+  glDeleteProgram(blur_);
   glDeleteProgram(composite_);
 }
 
@@ -51,6 +51,8 @@ bool GlPostProcess::Init(std::string& error) {
   using namespace gl_shaders;
   bright_ = gl::NewProgram(kFullScreenVertex, kBrightFragment, error);
   if (!bright_) return false;
+  blur_ = gl::NewProgram(kFullScreenVertex, kBloomBlurFragment, error);
+  if (!blur_) return false;
   composite_ = gl::NewProgram(kFullScreenVertex, kCompositeFragment, error);
   if (!composite_) return false;
   brightSource_ = glGetUniformLocation(bright_, "uSource");
@@ -59,8 +61,8 @@ bool GlPostProcess::Init(std::string& error) {
   brightTaps_ = glGetUniformLocation(bright_, "uTapsPerSide");
   compScene_ = glGetUniformLocation(composite_, "uScene");
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
-  compBloomTexel_ = glGetUniformLocation(composite_, "uBloomTexel");
-  compBloomScale_ = glGetUniformLocation(composite_, "uBloomScale");
+  blurSource_ = glGetUniformLocation(blur_, "uSource");
+  compBloomIntensity_ = glGetUniformLocation(composite_, "uBloomIntensity");
   compGrade_ = glGetUniformLocation(composite_, "uGrade");
   compGradeOffset_ = glGetUniformLocation(composite_, "uGradeOffset");
   compVignette_ = glGetUniformLocation(composite_, "uVignette");
@@ -70,6 +72,8 @@ bool GlPostProcess::Init(std::string& error) {
   sceneDepth_ = gl::NewRenderbuffer();
   bloomFbo_ = gl::NewFramebuffer();
   bloomColour_ = gl::NewRenderTexture();
+  blurFbo_ = gl::NewFramebuffer();
+  blurColour_ = gl::NewRenderTexture();
   return true;
 }
 
@@ -90,6 +94,11 @@ void GlPostProcess::Resize(int width, int height) {
                nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, bloomColour_, 0);
+  glBindTexture(GL_TEXTURE_2D, blurColour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bloomWidth_, bloomHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurColour_, 0);
 }
 
 void GlPostProcess::BeginScene(int width, int height) {
@@ -106,9 +115,9 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glBindVertexArray(emptyVao);
   glActiveTexture(GL_TEXTURE0);
 
-  // Two passes in all: the bright part of the scene shrunk into the small target, then the
-  // composite that blurs it while copying the scene to the screen. Each render-target switch
-  // costs the driver a flush, so there are no separate blur passes.
+  // The bright part of the scene shrunk into the small target and blurred there, then the
+  // composite that adds it while copying the scene to the screen: the blur costs an eighth of
+  // the screen's width and height, not four more taps in every pixel of it.
   const bool bloom = profile.bloom.enabled && profile.bloom.intensity > 0.0f;
   if (bloom) {
     glViewport(0, 0, bloomWidth_, bloomHeight_);
@@ -121,7 +130,12 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
     glUniform1f(brightThreshold_, std::clamp(profile.bloom.threshold, 0.0f, 1.0f));
     glUniform1i(brightTaps_, kBrightTapsPerSide);
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
-    ++draws;
+    glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
+    glUseProgram(blur_);
+    glBindTexture(GL_TEXTURE_2D, bloomColour_);
+    glUniform1i(blurSource_, 0);
+    glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
+    draws += 2;
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -129,13 +143,11 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUseProgram(composite_);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, bloom ? bloomColour_ : sceneColour_);
+  glBindTexture(GL_TEXTURE_2D, bloom ? blurColour_ : sceneColour_);
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(compScene_, 0);
   glUniform1i(compBloom_, 1);
-  glUniform2f(compBloomTexel_, 1.0f / static_cast<float>(bloomWidth_),
-              1.0f / static_cast<float>(bloomHeight_));
-  glUniform1f(compBloomScale_, bloom ? profile.bloom.intensity / kBloomTaps : 0.0f);
+  glUniform1f(compBloomIntensity_, bloom ? profile.bloom.intensity : 0.0f);
   const Grade grade = GradeOf(profile.colourGrading);
   glUniformMatrix3fv(compGrade_, 1, GL_FALSE, grade.matrix);
   glUniform3f(compGradeOffset_, grade.offset.r, grade.offset.g, grade.offset.b);

@@ -159,28 +159,41 @@ void main() {
 }
 )";
 
-// The final copy to the screen: the scene texel as it is, bloom blurred on the way in (four
-// bilinear taps of the small target, a tent about four of its texels wide), then grading as one
-// linear map and the vignette. The taps are written out: in a loop the software rasteriser samples
-// them three times slower, and four fetches compile quickly enough.
+// The small target blurred once: each texel the mean of its four diagonal neighbours, which the
+// composite's one bilinear tap spreads into a tent about four texels wide. Four bilinear taps of
+// the unblurred target at the same offsets give the same picture, at four times the cost in every
+// pixel of the screen.
+inline constexpr const char* kBloomBlurFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uSource;
+out vec4 fragColour;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uSource, 0) - 1;
+  vec3 c = texelFetch(uSource, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+  c += texelFetch(uSource, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb;
+  c += texelFetch(uSource, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+  c += texelFetch(uSource, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
+  fragColour = vec4(c * 0.25, 1.0);
+}
+)";
+
+// The final copy to the screen: the scene texel as it is, the blurred bloom added from one
+// bilinear tap, then grading as one linear map and the vignette.
 inline constexpr const char* kCompositeFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
-uniform vec2 uBloomTexel;
-uniform float uBloomScale;  // the intensity over the four taps; 0: no bloom
+uniform float uBloomIntensity;  // 0: no bloom
 uniform mat3 uGrade;  // exposure, tint, contrast and saturation in one
 uniform vec3 uGradeOffset;
 uniform float uVignette;
 out vec4 fragColour;
 void main() {
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-  vec3 b = textureLod(uBloom, vUv - uBloomTexel, 0.0).rgb;
-  b += textureLod(uBloom, vUv + uBloomTexel, 0.0).rgb;
-  b += textureLod(uBloom, vUv + vec2(uBloomTexel.x, -uBloomTexel.y), 0.0).rgb;
-  b += textureLod(uBloom, vUv + vec2(-uBloomTexel.x, uBloomTexel.y), 0.0).rgb;
-  c = uGrade * (c + b * uBloomScale) + uGradeOffset;
+  c += textureLod(uBloom, vUv, 0.0).rgb * uBloomIntensity;
+  c = uGrade * c + uGradeOffset;
   float d = distance(vUv, vec2(0.5)) * 1.4142136;
   c *= 1.0 - uVignette * smoothstep(0.3, 1.0, d);
   fragColour = vec4(clamp(c, 0.0, 1.0), 1.0);
