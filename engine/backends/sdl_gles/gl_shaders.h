@@ -38,17 +38,26 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColour;
 uniform vec3 uFogParams;  // enabled, start, end
 out vec4 fragColour;
+// x to the 32nd by squaring: the software rasteriser's pow is a log and an exp in every pixel.
+float Pow32(float x) {
+  x *= x;
+  x *= x;
+  x *= x;
+  x *= x;
+  return x * x;
+}
 void main() {
   vec4 base = uBaseColour * mix(vec4(1.0), vColour, uUseVertexColour);
   vec3 n = normalize(vNormal);
   vec3 toLight = -uLightDir;
   float diffuse = max(dot(n, toLight), 0.0);
-  vec3 toEye = normalize(uCameraPos - vWorldPos);
+  vec3 eye = uCameraPos - vWorldPos;
+  float distance = length(eye);
+  vec3 toEye = eye / max(distance, 1e-6);
   vec3 halfway = normalize(toLight + toEye);
-  float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * uSpecular : 0.0;
+  float highlight = diffuse > 0.0 ? Pow32(max(dot(n, halfway), 0.0)) * uSpecular : 0.0;
   vec3 colour = base.rgb * (uAmbient + uLightColour * diffuse) +
                 uLightColour * uReflectionTint * highlight + uEmissive;
-  float distance = length(uCameraPos - vWorldPos);
   float fog = uFogParams.x *
               clamp((distance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
   fragColour = vec4(mix(colour, uFogColour, fog), base.a);
