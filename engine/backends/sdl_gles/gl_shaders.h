@@ -145,9 +145,10 @@ void main() {
 )";
 
 // Keeps what is brighter than the threshold, at an eighth of the size: sixteen bilinear taps,
-// each the mean of four texels, so every scene texel of the 8x8 block counts once. The tap count
-// is a uniform so the compiler keeps one texture fetch in a loop: unrolled, sixteen inlined
-// fetches make the software rasteriser's shader compile the slowest thing of a cold start.
+// each the mean of four texels, so every scene texel of the 8x8 block counts once. The rows are
+// a loop bounded by a uniform and each row's four fetches are written out: sixteen inlined
+// fetches make the software rasteriser's shader compile the slowest thing of a cold start, and
+// one fetch looped sixteen times runs a quarter slower than four looped four times.
 inline constexpr const char* kBrightFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
@@ -158,9 +159,13 @@ uniform int uTapsPerSide;  // 4
 out vec4 fragColour;
 void main() {
   vec3 c = vec3(0.0);
-  for (int y = 0; y < uTapsPerSide; ++y)
-    for (int x = 0; x < uTapsPerSide; ++x)
-      c += textureLod(uSource, vUv + uTexel * vec2(float(x * 2 - 3), float(y * 2 - 3)), 0.0).rgb;
+  for (int y = 0; y < uTapsPerSide; ++y) {
+    vec2 row = vUv + uTexel * vec2(0.0, float(y * 2 - 3));
+    c += textureLod(uSource, row + uTexel * vec2(-3.0, 0.0), 0.0).rgb;
+    c += textureLod(uSource, row + uTexel * vec2(-1.0, 0.0), 0.0).rgb;
+    c += textureLod(uSource, row + uTexel * vec2(1.0, 0.0), 0.0).rgb;
+    c += textureLod(uSource, row + uTexel * vec2(3.0, 0.0), 0.0).rgb;
+  }
   c *= 0.0625;
   float brightest = max(max(c.r, c.g), c.b);
   float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
