@@ -13,27 +13,6 @@ constexpr int kBloomDownscale = 8;
 constexpr GLsizei kFullScreenVertices = 3;
 // The shaders' tap counts, passed in so their loops stay loops (see gl_shaders.h).
 constexpr GLint kBrightTapsPerSide = kBloomDownscale / 2;
-
-// Grading as one linear map, c' = M c + offset: exposure and tint scale each channel, contrast
-// scales about mid-grey, saturation mixes towards the luma of the result. Column-major, as GL
-// takes it.
-struct Grade {
-  float matrix[9];
-  Vec3 offset;
-};
-Grade GradeOf(const ColourGradingSettings& g) {
-  Grade out{{1, 0, 0, 0, 1, 0, 0, 0, 1}, Vec3(0.0f)};
-  if (!g.enabled) return out;
-  const Vec3 luma(0.2126f, 0.7152f, 0.0722f);  // sums to 1, so mid-grey stays mid-grey
-  const Vec3 scale = std::exp2(g.exposure) * g.tint * g.contrast;
-  const float s = g.saturation;
-  for (int column = 0; column < 3; ++column)
-    for (int row = 0; row < 3; ++row)
-      out.matrix[column * 3 + row] =
-          ((1.0f - s) * luma[column] + (row == column ? s : 0.0f)) * scale[column];
-  out.offset = Vec3(0.5f * (1.0f - g.contrast));
-  return out;
-}
 }  // namespace
 
 GlPostProcess::~GlPostProcess() {
@@ -63,8 +42,9 @@ bool GlPostProcess::Init(std::string& error) {
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
   blurSource_ = glGetUniformLocation(blur_, "uSource");
   compBloomIntensity_ = glGetUniformLocation(composite_, "uBloomIntensity");
-  compGrade_ = glGetUniformLocation(composite_, "uGrade");
+  compGradeScale_ = glGetUniformLocation(composite_, "uGradeScale");
   compGradeOffset_ = glGetUniformLocation(composite_, "uGradeOffset");
+  compSaturation_ = glGetUniformLocation(composite_, "uSaturation");
   compVignette_ = glGetUniformLocation(composite_, "uVignette");
 
   sceneFbo_ = gl::NewFramebuffer();
@@ -148,9 +128,13 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUniform1i(compScene_, 0);
   glUniform1i(compBloom_, 1);
   glUniform1f(compBloomIntensity_, bloom ? profile.bloom.intensity : 0.0f);
-  const Grade grade = GradeOf(profile.colourGrading);
-  glUniformMatrix3fv(compGrade_, 1, GL_FALSE, grade.matrix);
-  glUniform3f(compGradeOffset_, grade.offset.r, grade.offset.g, grade.offset.b);
+  // Exposure and tint scale each channel and contrast scales about mid-grey: one scale and one
+  // offset, c * exposure * tint * contrast + (1 - contrast) / 2.
+  const ColourGradingSettings& g = profile.colourGrading;
+  const Vec3 scale = g.enabled ? std::exp2(g.exposure) * g.tint * g.contrast : Vec3(1.0f);
+  glUniform3f(compGradeScale_, scale.r, scale.g, scale.b);
+  glUniform1f(compGradeOffset_, g.enabled ? 0.5f * (1.0f - g.contrast) : 0.0f);
+  glUniform1f(compSaturation_, g.enabled ? g.saturation : 1.0f);
   glUniform1f(compVignette_,
               profile.vignette.enabled ? std::clamp(profile.vignette.intensity, 0.0f, 1.0f) : 0.0f);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);

@@ -33,8 +33,8 @@ class GlPostProcess {
   GLuint bright_ = 0, blur_ = 0, composite_ = 0;
   GLint brightSource_ = -1, brightTexel_ = -1, brightThreshold_ = -1, brightTaps_ = -1;
   GLint blurSource_ = -1;
-  GLint compScene_ = -1, compBloom_ = -1, compBloomIntensity_ = -1, compGrade_ = -1,
-        compGradeOffset_ = -1, compVignette_ = -1;
+  GLint compScene_ = -1, compBloom_ = -1, compBloomIntensity_ = -1, compGradeScale_ = -1,
+        compGradeOffset_ = -1, compSaturation_ = -1, compVignette_ = -1;
 };
 
 }  // namespace engine

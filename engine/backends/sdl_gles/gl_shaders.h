@@ -193,21 +193,24 @@ void main() {
 )";
 
 // The final copy to the screen: the scene texel as it is, the blurred bloom added from one
-// bilinear tap, then grading as one linear map and the vignette.
+// bilinear tap, then grading (exposure, tint and contrast as one scale and offset, then
+// saturation) and the vignette.
 inline constexpr const char* kCompositeFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform float uBloomIntensity;  // 0: no bloom
-uniform mat3 uGrade;  // exposure, tint, contrast and saturation in one
-uniform vec3 uGradeOffset;
+uniform vec3 uGradeScale;
+uniform float uGradeOffset;
+uniform float uSaturation;
 uniform float uVignette;
 out vec4 fragColour;
 void main() {
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
   c += textureLod(uBloom, vUv, 0.0).rgb * uBloomIntensity;
-  c = uGrade * c + uGradeOffset;
+  c = c * uGradeScale + uGradeOffset;
+  c = mix(vec3(dot(c, vec3(0.2126, 0.7152, 0.0722))), c, uSaturation);
   float d = distance(vUv, vec2(0.5)) * 1.4142136;
   c *= 1.0 - uVignette * smoothstep(0.3, 1.0, d);
   fragColour = vec4(clamp(c, 0.0, 1.0), 1.0);
