@@ -1,6 +1,7 @@
 // The main menu, the level selection and a level's game-over panel drawn for real under the
 // offscreen driver, the way the game runs them: the services object with the ad canvas, the local
-// ad network's banner and the promotion bubble fed by the sample catalogue on loopback. Each
+// ad network's banner and the promotion bubble fed by the sample catalogue on loopback, with high
+// graphics (post-processing) off and on, as the argument and the counter high_graphics say. Each
 // screen is measured once the banner and the bubble are on it: main-thread CPU per drawn frame,
 // draw calls and GL objects created per frame.
 #include <benchmark/benchmark.h>
@@ -48,15 +49,20 @@ double ThreadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// The game as app/game_app.cpp puts it together in a window, on a fresh data folder.
+// The game as app/game_app.cpp puts it together in a window, on a new data folder.
 class ScreenFixture {
  public:
-  ScreenFixture() {
+  explicit ScreenFixture(bool highGraphics) {
     engine::Log::SetEcho(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     dataDir_ = std::filesystem::temp_directory_path() /
                ("plankrun-screens-" + std::to_string(std::random_device{}()));
     engine::PreferenceStore::Install(engine::PreferenceStore::OpenInDataDir(dataDir_));
+    // A returning player's folder with the setting chosen: on a fresh one the main menu's first
+    // launch would turn high graphics off while the other screens read it as on.
+    plankrun::ApplyFirstLaunchDefaults();
+    plankrun::SaveInt(plankrun::keys::kHighGraphics,
+                      highGraphics ? plankrun::kSettingOn : plankrun::kSettingOff);
     rt_ = std::make_unique<engine::Runtime>();
     if (!plankrun::InstallEngine(*rt_, true, nullptr, setup_)) return;
     if (!promo_.Start(PLANKRUN_PROMO_SAMPLE_DIR)) return;
@@ -122,6 +128,8 @@ class ScreenFixture {
       glObjects.push_back(renderer->Stats().glObjectsCreated);
     }
     if (!shown()) return state.SkipWithError("the banner or the bubble went away");
+    state.counters["high_graphics"] =
+        plankrun::LoadInt(plankrun::keys::kHighGraphics) == plankrun::kSettingOn;
     state.counters["main_cpu_median_us"] = Median(mainCpu);
     state.counters["main_cpu_p90_us"] = Quantile(mainCpu, 0.9);
     state.counters["with_swap_cpu_median_us"] = Median(withSwap);
@@ -139,8 +147,13 @@ class ScreenFixture {
   bool ok_ = false;
 };
 
+// The argument: the high-graphics switch (1: on, post-processing drawn; 0: off).
+bool HighGraphics(const benchmark::State& state) {
+  return state.range(0) != 0;
+}
+
 void MeasureScene(benchmark::State& state, int buildIndex, bool banner) {
-  ScreenFixture game;
+  ScreenFixture game(HighGraphics(state));
   if (!game.Ok() || !game.Rt().LoadSceneNow(buildIndex))
     return state.SkipWithError("no window or no scene");
   game.Measure(state, banner);
@@ -152,7 +165,10 @@ void BM_DrawnMainMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawnMainMenuFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(kMeasuredFrames);
+    ->Iterations(kMeasuredFrames)
+    ->ArgName("high_graphics")
+    ->Arg(0)
+    ->Arg(1);
 
 // The game hides the banner on the way into the level selection, so only the bubble floats there.
 void BM_DrawnLevelSelectionFrame(benchmark::State& state) {
@@ -161,11 +177,14 @@ void BM_DrawnLevelSelectionFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawnLevelSelectionFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(kMeasuredFrames);
+    ->Iterations(kMeasuredFrames)
+    ->ArgName("high_graphics")
+    ->Arg(0)
+    ->Arg(1);
 
 // The first level's run ended at once: the game-over panel over the level still drawn behind it.
 void BM_DrawnGameOverFrame(benchmark::State& state) {
-  ScreenFixture game;
+  ScreenFixture game(HighGraphics(state));
   if (!game.Ok() || !game.Rt().LoadSceneNow(plankrun::LevelBuildIndex(0)))
     return state.SkipWithError("no window or no level");
   for (int i = 0; i < 30; ++i) game.Frame();
@@ -177,7 +196,10 @@ void BM_DrawnGameOverFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawnGameOverFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(kMeasuredFrames);
+    ->Iterations(kMeasuredFrames)
+    ->ArgName("high_graphics")
+    ->Arg(0)
+    ->Arg(1);
 
 }  // namespace
 

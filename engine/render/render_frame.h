@@ -16,7 +16,7 @@ struct MeshDraw {
   const Mesh* mesh;
   const Material* material;
   Mat4 model;
-  float viewDepth;  // distance along the view direction; orders transparent draws
+  float viewDepth;  // distance along the view direction; orders the draws
 };
 
 struct ParticleInstance {

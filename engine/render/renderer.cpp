@@ -130,6 +130,10 @@ void Renderer::GatherMeshes() {
     MeshDraw draw{r->mesh.get(), &r->material, model, depth};
     (r->material.transparent ? frame_.transparent : frame_.opaque).push_back(draw);
   }
+  // Opaque meshes nearest first, so the depth test spares the shading of what they hide;
+  // transparent ones farthest first, to blend over what lies behind them.
+  std::stable_sort(frame_.opaque.begin(), frame_.opaque.end(),
+                   [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth < b.viewDepth; });
   std::sort(frame_.transparent.begin(), frame_.transparent.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
 }

@@ -12,18 +12,17 @@ namespace {
 constexpr int kBloomDownscale = 8;
 constexpr GLsizei kFullScreenVertices = 3;
 // The shaders' tap counts, passed in so their loops stay loops (see gl_shaders.h).
-constexpr GLint kBrightTaps = (kBloomDownscale / 2) * (kBloomDownscale / 2);
-static_assert(kBloomDownscale == 8, "the bright shader walks a 4x4 grid of taps");
-constexpr GLint kBloomTaps = 4;
+constexpr GLint kBrightTapsPerSide = kBloomDownscale / 2;
 }  // namespace
 
 GlPostProcess::~GlPostProcess() {
-  GLuint fbos[] = {sceneFbo_, bloomFbo_};
-  GLuint textures[] = {sceneColour_, bloomColour_};
-  glDeleteFramebuffers(2, fbos);
-  glDeleteTextures(2, textures);
+  GLuint fbos[] = {sceneFbo_, bloomFbo_, blurFbo_};
+  GLuint textures[] = {sceneColour_, bloomColour_, blurColour_};
+  glDeleteFramebuffers(3, fbos);
+  glDeleteTextures(3, textures);
   glDeleteRenderbuffers(1, &sceneDepth_);
   glDeleteProgram(bright_);
+  glDeleteProgram(blur_);
   glDeleteProgram(composite_);
 }
 
@@ -32,21 +31,21 @@ bool GlPostProcess::Ready(std::string& error) {
   using namespace gl_shaders;
   bright_ = gl::NewProgram(kFullScreenVertex, kBrightFragment, error);
   if (!bright_) return false;
+  blur_ = gl::NewProgram(kFullScreenVertex, kBloomBlurFragment, error);
+  if (!blur_) return false;
   composite_ = gl::NewProgram(kFullScreenVertex, kCompositeFragment, error);
   if (!composite_) return false;
   brightSource_ = glGetUniformLocation(bright_, "uSource");
   brightTexel_ = glGetUniformLocation(bright_, "uTexel");
   brightThreshold_ = glGetUniformLocation(bright_, "uThreshold");
-  brightTaps_ = glGetUniformLocation(bright_, "uTaps");
+  brightTaps_ = glGetUniformLocation(bright_, "uTapsPerSide");
   compScene_ = glGetUniformLocation(composite_, "uScene");
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
-  compBloomTexel_ = glGetUniformLocation(composite_, "uBloomTexel");
+  blurSource_ = glGetUniformLocation(blur_, "uSource");
   compBloomIntensity_ = glGetUniformLocation(composite_, "uBloomIntensity");
-  compBloomTaps_ = glGetUniformLocation(composite_, "uBloomTaps");
-  compExposure_ = glGetUniformLocation(composite_, "uExposure");
-  compContrast_ = glGetUniformLocation(composite_, "uContrast");
+  compGradeScale_ = glGetUniformLocation(composite_, "uGradeScale");
+  compGradeOffset_ = glGetUniformLocation(composite_, "uGradeOffset");
   compSaturation_ = glGetUniformLocation(composite_, "uSaturation");
-  compTint_ = glGetUniformLocation(composite_, "uTint");
   compVignette_ = glGetUniformLocation(composite_, "uVignette");
 
   return true;
@@ -58,6 +57,8 @@ bool GlPostProcess::Init(std::string&) {
   sceneDepth_ = gl::NewRenderbuffer();
   bloomFbo_ = gl::NewFramebuffer();
   bloomColour_ = gl::NewRenderTexture();
+  blurFbo_ = gl::NewFramebuffer();
+  blurColour_ = gl::NewRenderTexture();
   return true;
 }
 
@@ -78,6 +79,11 @@ void GlPostProcess::Resize(int width, int height) {
                nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, bloomColour_, 0);
+  glBindTexture(GL_TEXTURE_2D, blurColour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bloomWidth_, bloomHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurColour_, 0);
 }
 
 void GlPostProcess::BeginScene(int width, int height) {
@@ -94,9 +100,9 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glBindVertexArray(emptyVao);
   glActiveTexture(GL_TEXTURE0);
 
-  // Two passes in all: the bright part of the scene shrunk into the small target, then the
-  // composite that blurs it while copying the scene to the screen. Each render-target switch
-  // costs the driver a flush, so there are no separate blur passes.
+  // The bright part of the scene shrunk into the small target and blurred there, then the
+  // composite that adds it while copying the scene to the screen: the blur costs an eighth of
+  // the screen's width and height, not four more taps in every pixel of it.
   const bool bloom = profile.bloom.enabled && profile.bloom.intensity > 0.0f;
   if (bloom) {
     glViewport(0, 0, bloomWidth_, bloomHeight_);
@@ -107,9 +113,14 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
     glUniform2f(brightTexel_, 1.0f / static_cast<float>(width_),
                 1.0f / static_cast<float>(height_));
     glUniform1f(brightThreshold_, std::clamp(profile.bloom.threshold, 0.0f, 1.0f));
-    glUniform1i(brightTaps_, kBrightTaps);
+    glUniform1i(brightTaps_, kBrightTapsPerSide);
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
-    ++draws;
+    glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
+    glUseProgram(blur_);
+    glBindTexture(GL_TEXTURE_2D, bloomColour_);
+    glUniform1i(blurSource_, 0);
+    glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
+    draws += 2;
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -117,20 +128,18 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   glUseProgram(composite_);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, bloom ? bloomColour_ : sceneColour_);
+  glBindTexture(GL_TEXTURE_2D, bloom ? blurColour_ : sceneColour_);
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(compScene_, 0);
   glUniform1i(compBloom_, 1);
-  glUniform2f(compBloomTexel_, 1.0f / static_cast<float>(bloomWidth_),
-              1.0f / static_cast<float>(bloomHeight_));
   glUniform1f(compBloomIntensity_, bloom ? profile.bloom.intensity : 0.0f);
-  glUniform1i(compBloomTaps_, bloom ? kBloomTaps : 0);
+  // Exposure and tint scale each channel and contrast scales about mid-grey: one scale and one
+  // offset, c * exposure * tint * contrast + (1 - contrast) / 2.
   const ColourGradingSettings& g = profile.colourGrading;
-  glUniform1f(compExposure_, g.enabled ? std::exp2(g.exposure) : 1.0f);
-  glUniform1f(compContrast_, g.enabled ? g.contrast : 1.0f);
+  const Vec3 scale = g.enabled ? std::exp2(g.exposure) * g.tint * g.contrast : Vec3(1.0f);
+  glUniform3f(compGradeScale_, scale.r, scale.g, scale.b);
+  glUniform1f(compGradeOffset_, g.enabled ? 0.5f * (1.0f - g.contrast) : 0.0f);
   glUniform1f(compSaturation_, g.enabled ? g.saturation : 1.0f);
-  const Vec3 tint = g.enabled ? g.tint : Vec3(1.0f);
-  glUniform3f(compTint_, tint.r, tint.g, tint.b);
   glUniform1f(compVignette_,
               profile.vignette.enabled ? std::clamp(profile.vignette.intensity, 0.0f, 1.0f) : 0.0f);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);

@@ -28,14 +28,15 @@ class GlPostProcess {
   void Resize(int width, int height);
 
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
-  GLuint bloomFbo_ = 0, bloomColour_ = 0;  // an eighth of the size
+  // An eighth of the size: the bright part of the scene, then that blurred.
+  GLuint bloomFbo_ = 0, bloomColour_ = 0, blurFbo_ = 0, blurColour_ = 0;
   int width_ = 0, height_ = 0, bloomWidth_ = 0, bloomHeight_ = 0;
 
-  GLuint bright_ = 0, composite_ = 0;
+  GLuint bright_ = 0, blur_ = 0, composite_ = 0;
   GLint brightSource_ = -1, brightTexel_ = -1, brightThreshold_ = -1, brightTaps_ = -1;
-  GLint compScene_ = -1, compBloom_ = -1, compBloomTexel_ = -1, compBloomIntensity_ = -1,
-        compBloomTaps_ = -1, compExposure_ = -1, compContrast_ = -1, compSaturation_ = -1,
-        compTint_ = -1, compVignette_ = -1;
+  GLint blurSource_ = -1;
+  GLint compScene_ = -1, compBloom_ = -1, compBloomIntensity_ = -1, compGradeScale_ = -1,
+        compGradeOffset_ = -1, compSaturation_ = -1, compVignette_ = -1;
 };
 
 }  // namespace engine

@@ -203,13 +203,13 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (frame.view.hasCamera) {
-    if (frame.view.clearToSky) DrawSky(frame, stats);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     DrawMeshes(frame, frame.opaque, stats);
     glDisable(GL_CULL_FACE);
+    // The sky after the opaque meshes, on the far plane behind them: the depth test leaves out
+    // the pixels they cover before the sky's costly shading instead of after.
+    if (frame.view.clearToSky) DrawSky(frame, stats);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -232,7 +232,6 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
 void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
   if (!ReadySky()) return;
   const SkyboxMaterial& sky = *frame.settings->skybox;
-  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   gl::BlendAsCopy();
   glUseProgram(sky_);

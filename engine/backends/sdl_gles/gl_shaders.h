@@ -38,17 +38,26 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColour;
 uniform vec3 uFogParams;  // enabled, start, end
 out vec4 fragColour;
+// x to the 32nd by squaring: the software rasteriser's pow is a log and an exp in every pixel.
+float Pow32(float x) {
+  x *= x;
+  x *= x;
+  x *= x;
+  x *= x;
+  return x * x;
+}
 void main() {
   vec4 base = uBaseColour * mix(vec4(1.0), vColour, uUseVertexColour);
   vec3 n = normalize(vNormal);
   vec3 toLight = -uLightDir;
   float diffuse = max(dot(n, toLight), 0.0);
-  vec3 toEye = normalize(uCameraPos - vWorldPos);
+  vec3 eye = uCameraPos - vWorldPos;
+  float distance = length(eye);
+  vec3 toEye = eye / max(distance, 1e-6);
   vec3 halfway = normalize(toLight + toEye);
-  float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * uSpecular : 0.0;
+  float highlight = diffuse > 0.0 ? Pow32(max(dot(n, halfway), 0.0)) * uSpecular : 0.0;
   vec3 colour = base.rgb * (uAmbient + uLightColour * diffuse) +
                 uLightColour * uReflectionTint * highlight + uEmissive;
-  float distance = length(uCameraPos - vWorldPos);
   float fog = uFogParams.x *
               clamp((distance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
   fragColour = vec4(mix(colour, uFogColour, fog), base.a);
@@ -135,7 +144,7 @@ void main() {
 )";
 
 inline constexpr const char* kParticleFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vCorner;
 in vec4 vColour;
 out vec4 fragColour;
@@ -146,21 +155,27 @@ void main() {
 )";
 
 // Keeps what is brighter than the threshold, at an eighth of the size: sixteen bilinear taps,
-// each the mean of four texels, so every scene texel of the 8x8 block counts once. The tap count
-// is a uniform so the compiler keeps one texture fetch in a loop: unrolled, sixteen inlined
-// fetches make the software rasteriser's shader compile the slowest thing of a cold start.
+// each the mean of four texels, so every scene texel of the 8x8 block counts once. The rows are
+// a loop bounded by a uniform and each row's four fetches are written out: sixteen inlined
+// fetches make the software rasteriser's shader compile the slowest thing of a cold start, and
+// one fetch looped sixteen times runs a quarter slower than four looped four times.
 inline constexpr const char* kBrightFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;  // one scene texel
 uniform float uThreshold;
-uniform int uTaps;  // 16, a 4x4 grid row by row
+uniform int uTapsPerSide;  // 4
 out vec4 fragColour;
 void main() {
   vec3 c = vec3(0.0);
-  for (int i = 0; i < uTaps; ++i)  // one loop: a nested pair compiles slower
-    c += textureLod(uSource, vUv + uTexel * vec2(float((i & 3) * 2 - 3), float((i >> 2) * 2 - 3)), 0.0).rgb;
+  for (int y = 0; y < uTapsPerSide; ++y) {
+    vec2 row = vUv + uTexel * vec2(0.0, float(y * 2 - 3));
+    c += textureLod(uSource, row + uTexel * vec2(-3.0, 0.0), 0.0).rgb;
+    c += textureLod(uSource, row + uTexel * vec2(-1.0, 0.0), 0.0).rgb;
+    c += textureLod(uSource, row + uTexel * vec2(1.0, 0.0), 0.0).rgb;
+    c += textureLod(uSource, row + uTexel * vec2(3.0, 0.0), 0.0).rgb;
+  }
   c *= 0.0625;
   float brightest = max(max(c.r, c.g), c.b);
   float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
@@ -168,34 +183,44 @@ void main() {
 }
 )";
 
-// The final copy to the screen: the scene texel as it is, bloom blurred on the way in (four
-// bilinear taps of the small target, a tent about four of its texels wide), then grading.
+// The small target blurred once: each texel the mean of its four diagonal neighbours, which the
+// composite's one bilinear tap spreads into a tent about four texels wide. Four bilinear taps of
+// the unblurred target at the same offsets give the same picture, at four times the cost in every
+// pixel of the screen.
+inline constexpr const char* kBloomBlurFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uSource;
+out vec4 fragColour;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uSource, 0) - 1;
+  vec3 c = texelFetch(uSource, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+  c += texelFetch(uSource, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb;
+  c += texelFetch(uSource, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+  c += texelFetch(uSource, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
+  fragColour = vec4(c * 0.25, 1.0);
+}
+)";
+
+// The final copy to the screen: the scene texel as it is, the blurred bloom added from one
+// bilinear tap, then grading (exposure, tint and contrast as one scale and offset, then
+// saturation) and the vignette.
 inline constexpr const char* kCompositeFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
-uniform vec2 uBloomTexel;
-uniform float uBloomIntensity;
-uniform int uBloomTaps;  // 4, or 0 without bloom
-uniform float uExposure;  // multiplier
-uniform float uContrast;
+uniform float uBloomIntensity;  // 0: no bloom
+uniform vec3 uGradeScale;
+uniform float uGradeOffset;
 uniform float uSaturation;
-uniform vec3 uTint;
 uniform float uVignette;
 out vec4 fragColour;
 void main() {
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-  // A loop, not four fetches, and no branch around it, for the compile's sake: without bloom
-  // there are no taps and the intensity is 0, which leaves the scene texel as it is.
-  vec3 b = vec3(0.0);
-  for (int i = 0; i < uBloomTaps; ++i)
-    b += textureLod(uBloom, vUv + uBloomTexel * vec2(float((i & 1) * 2 - 1), float((i & 2) - 1)), 0.0).rgb;
-  c += b * (0.25 * uBloomIntensity);
-  c *= uExposure * uTint;
-  c = (c - 0.5) * uContrast + 0.5;
-  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  c = mix(vec3(luma), c, uSaturation);
+  c += textureLod(uBloom, vUv, 0.0).rgb * uBloomIntensity;
+  c = c * uGradeScale + uGradeOffset;
+  c = mix(vec3(dot(c, vec3(0.2126, 0.7152, 0.0722))), c, uSaturation);
   float d = distance(vUv, vec2(0.5)) * 1.4142136;
   c *= 1.0 - uVignette * smoothstep(0.3, 1.0, d);
   fragColour = vec4(clamp(c, 0.0, 1.0), 1.0);
@@ -217,7 +242,7 @@ void main() {
 )";
 
 inline constexpr const char* kOverlayFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
