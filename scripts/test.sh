@@ -31,16 +31,20 @@ if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
   trap 'kill -- -"$web_build_pid" 2>/dev/null || true; rm -f "$web_build_log"' EXIT
 fi
 
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+# The test trees compile every target's files in batches (unity builds): each header is parsed
+# once a batch rather than once a file (the game's code in 40 batches at -O3: 149 s of compile
+# time against 343 s file by file). So the Release tests have their own tree: build/ stays file
+# by file, as the benchmarks measure it (the benchmarks are compiled here too, file by file).
+bash scripts/build.sh build-unity -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON
 lap "Release build"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build-unity --output-on-failure -j "$jobs" --timeout 600
 lap "Release tests"
 
 if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
-  # The sanitizer trees compile every target's files in batches (unity builds): each header is
-  # parsed once a batch rather than once a file.
-  bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON -DPLANKRUN_BENCHMARKS=OFF \
-    -DCMAKE_UNITY_BUILD=ON
+  # The sanitizer trees are clang's: it compiles them in half the time GCC takes (ASan+UBSan
+  # 107 s against 221 s on two cores); the Release tree above is GCC's.
+  CC=clang CXX=clang++ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON \
+    -DPLANKRUN_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON
   lap "ASan+UBSan build"
   # Mesa's drivers keep allocations to process exit; leaks are not what this run looks for.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -48,8 +52,8 @@ if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
   lap "ASan+UBSan tests"
 
   # Only the binaries whose modules run threads (labelled so in tests/), built on their own.
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON -DPLANKRUN_WERROR=ON -DPLANKRUN_BENCHMARKS=OFF \
-    -DCMAKE_UNITY_BUILD=ON \
+  CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON \
+    -DPLANKRUN_WERROR=ON -DPLANKRUN_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
     $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
   ninja -C build-tsan -j "$jobs" --quiet threads_tests
   lap "ThreadSanitizer build"
