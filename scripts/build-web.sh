@@ -13,21 +13,7 @@ if [ "${1:-}" = --deps-only ]; then
 fi
 deps=$out/deps
 jobs=$(nproc 2>/dev/null || echo 2)
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-
-packages=(emscripten node-acorn dpkg-dev build-essential tcl cmake ninja-build python3 libglm-dev nlohmann-json3-dev
-  libcli11-dev libstb-dev fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "build-web: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/setup.sh web
 
 # The node first on PATH may not be Debian's; emscripten's JS tools need Debian's modules (acorn).
 acorn=$(dpkg -L node-acorn | awk '/[/]acorn$/ && !found { print; found = 1 }')

@@ -18,17 +18,27 @@ lap setup
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-# The web build (emscripten's dependencies from Debian's sources, then the game) runs from the
-# start at the lowest priority, in the moments the passes before it leave a core idle (links,
-# configure steps, tests waiting); the web pass then finds it built. Its own process group, so
-# an early exit ends all of it.
+# The later passes' packages (emscripten, Chromium, the arm64 toolchain and libraries: a minute
+# or two of downloads on a new machine) are installed from the start, while the cores compile.
+# Then the web build (emscripten's dependencies from Debian's sources, then the game) runs at the
+# lowest priority, in the moments the passes before it leave a core idle (links, configure steps,
+# tests waiting); the web pass then finds it built. Its own process group, so an early exit ends
+# all of it, though not in the middle of an install.
 if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
+  later=(web browser)
+  [ "${PLANKRUN_NO_ARM64:-0}" = 1 ] || later+=(arm64)
   web_build_log=$(mktemp)
+  installed=$web_build_log.installed
   set -m
-  nice -n 19 bash scripts/build-web.sh >"$web_build_log" 2>&1 &
+  {
+    bash scripts/setup.sh "${later[@]}"
+    touch "$installed"
+    nice -n 19 bash scripts/build-web.sh
+  } >"$web_build_log" 2>&1 &
   web_build_pid=$!
   set +m
-  trap 'kill -- -"$web_build_pid" 2>/dev/null || true; rm -f "$web_build_log"' EXIT
+  trap 'while kill -0 "$web_build_pid" 2>/dev/null && [ ! -f "$installed" ]; do sleep 1; done
+    kill -- -"$web_build_pid" 2>/dev/null || true; rm -f "$web_build_log" "$installed"' EXIT
 fi
 
 # The test trees compile every target's files in batches (unity builds): each header is parsed
