@@ -13,21 +13,7 @@ if [ "${1:-}" = --deps-only ]; then
 fi
 deps=$out/deps
 jobs=$(nproc 2>/dev/null || echo 2)
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-
-packages=(emscripten node-acorn dpkg-dev build-essential tcl cmake ninja-build python3 libglm-dev nlohmann-json3-dev
-  libcli11-dev libstb-dev fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "build-web: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/setup.sh web
 
 # The node first on PATH may not be Debian's; emscripten's JS tools need Debian's modules (acorn).
 acorn=$(dpkg -L node-acorn | awk '/[/]acorn$/ && !found { print; found = 1 }')
@@ -131,24 +117,20 @@ Cflags: -I$deps/include -I$deps/include/SDL2 -D_REENTRANT
 PC
   touch "$deps/stamp-sdl2"
 fi
-# Only the three libraries the physics uses: no demos, extras, soft bodies or the 3.x parts. Their
-# headers are read from the source tree, so nothing else needs installing.
+# Only the three libraries the physics uses, each from the one file of Bullet's that includes all
+# of that library's sources (btBulletCollisionAll.cpp, ...): three compiles instead of 156 and no
+# CMake configure (24 s against 101 s on two cores), the same symbols, Bullet's Release flags.
+# Their headers are read from the source tree, so nothing else needs installing.
 if [ ! -f "$deps/stamp-bullet" ]; then
   echo "build-web: building bullet from Debian's bullet source"
   src=$(source_tree bullet 'bullet-*/')
-  emcmake cmake -S "$src" -B "$deps/build-bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$web_flags" -DCMAKE_CXX_FLAGS="$web_flags" -DBUILD_SHARED_LIBS=OFF \
-    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF \
-    >"$deps/build-bullet.log" 2>&1
-  ninja -C "$deps/build-bullet" -j "$jobs" BulletDynamics BulletCollision LinearMath \
-    >>"$deps/build-bullet.log" 2>&1 || {
+  mkdir -p "$deps/build-bullet"
+  printf '%s\n' BulletCollision BulletDynamics LinearMath | xargs -P "$jobs" -I{} sh -c \
+    'em++ $3 -O3 -DNDEBUG -w -I"$2/src" -c "$2/src/bt$1All.cpp" -o "$4/$1.o" && emar rcs "$5/lib$1.a" "$4/$1.o"' \
+    _ {} "$src" "$web_flags" "$deps/build-bullet" "$deps/lib" >"$deps/build-bullet.log" 2>&1 || {
     tail -30 "$deps/build-bullet.log"
     exit 1
   }
-  for lib in BulletDynamics BulletCollision LinearMath; do
-    cp "$(find "$deps/build-bullet" -name "lib$lib.a" | head -1)" "$deps/lib/"
-  done
   cat >"$deps/lib/pkgconfig/bullet.pc" <<PC
 Name: bullet
 Description: Bullet physics (dynamics, collision, linear math)

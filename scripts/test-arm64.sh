@@ -5,32 +5,7 @@
 # Arguments go to ctest, for example `bash scripts/test-arm64.sh -R Lifecycle`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh  # the architecture-free headers (glm, json, CLI11) come from the native set
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-packages=(
-  crossbuild-essential-arm64 qemu-user
-  libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libbullet-dev:arm64 libsqlite3-dev:arm64
-  libcurl4-openssl-dev:arm64 libpugixml-dev:arm64 libstb-dev:arm64 libpng-dev:arm64
-  libcpp-httplib-dev:arm64
-  libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "test-arm64: installing ${missing[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    $sudo dpkg --add-architecture arm64
-    $sudo apt-get update -qq
-  fi
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
-    { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
-fi
-
+bash scripts/setup.sh arm64  # the architecture-free headers (glm, json, CLI11) come from the native set
 echo "test-arm64: packages ready ($SECONDS s)"
 
 # The tests only: the benchmarks are built and measured natively.

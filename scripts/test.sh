@@ -18,29 +18,43 @@ lap setup
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-# The web build (emscripten's dependencies from Debian's sources, then the game) runs from the
-# start at the lowest priority, in the moments the passes before it leave a core idle (links,
-# configure steps, tests waiting); the web pass then finds it built. Its own process group, so
-# an early exit ends all of it.
+# The later passes' packages (emscripten, Chromium, the arm64 toolchain and libraries: a minute
+# or two of downloads on a new machine) are installed from the start, while the cores compile.
+# Then the web build (emscripten's dependencies from Debian's sources, then the game) runs at the
+# lowest priority, in the moments the passes before it leave a core idle (links, configure steps,
+# tests waiting); the web pass then finds it built. Its own process group, so an early exit ends
+# all of it, though not in the middle of an install.
 if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
+  later=(web browser)
+  [ "${PLANKRUN_NO_ARM64:-0}" = 1 ] || later+=(arm64)
   web_build_log=$(mktemp)
+  installed=$web_build_log.installed
   set -m
-  nice -n 19 bash scripts/build-web.sh >"$web_build_log" 2>&1 &
+  {
+    bash scripts/setup.sh "${later[@]}"
+    touch "$installed"
+    nice -n 19 bash scripts/build-web.sh
+  } >"$web_build_log" 2>&1 &
   web_build_pid=$!
   set +m
-  trap 'kill -- -"$web_build_pid" 2>/dev/null || true; rm -f "$web_build_log"' EXIT
+  trap 'while kill -0 "$web_build_pid" 2>/dev/null && [ ! -f "$installed" ]; do sleep 1; done
+    kill -- -"$web_build_pid" 2>/dev/null || true; rm -f "$web_build_log" "$installed"' EXIT
 fi
 
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+# The test trees compile every target's files in batches (unity builds): each header is parsed
+# once a batch rather than once a file (the game's code in 40 batches at -O3: 149 s of compile
+# time against 343 s file by file). So the Release tests have their own tree: build/ stays file
+# by file, as the benchmarks measure it (the benchmarks are compiled here too, file by file).
+bash scripts/build.sh build-unity -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON
 lap "Release build"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build-unity --output-on-failure -j "$jobs" --timeout 600
 lap "Release tests"
 
 if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
-  # The sanitizer trees compile every target's files in batches (unity builds): each header is
-  # parsed once a batch rather than once a file.
-  bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON -DPLANKRUN_BENCHMARKS=OFF \
-    -DCMAKE_UNITY_BUILD=ON
+  # The sanitizer trees are clang's: it compiles them in half the time GCC takes (ASan+UBSan
+  # 107 s against 221 s on two cores); the Release tree above is GCC's.
+  CC=clang CXX=clang++ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_SANITIZE=ON \
+    -DPLANKRUN_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON
   lap "ASan+UBSan build"
   # Mesa's drivers keep allocations to process exit; leaks are not what this run looks for.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -48,8 +62,8 @@ if [ "${PLANKRUN_NO_SANITIZE:-0}" != 1 ]; then
   lap "ASan+UBSan tests"
 
   # Only the binaries whose modules run threads (labelled so in tests/), built on their own.
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON -DPLANKRUN_WERROR=ON -DPLANKRUN_BENCHMARKS=OFF \
-    -DCMAKE_UNITY_BUILD=ON \
+  CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLANKRUN_TSAN=ON \
+    -DPLANKRUN_WERROR=ON -DPLANKRUN_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
     $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
   ninja -C build-tsan -j "$jobs" --quiet threads_tests
   lap "ThreadSanitizer build"

@@ -3,19 +3,7 @@
 
 # Debian's chromium and npm, puppeteer-core at the lockfile's version, and the built page.
 web_page_prepare() {
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "ok installed"; then
-    echo "web: installing chromium"
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends chromium >/dev/null
-  fi
-  if ! command -v npm >/dev/null; then
-    echo "web: installing npm (for puppeteer-core)"
-    $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null ||
-      { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null; }
-  fi
+  bash scripts/setup.sh browser
   bash scripts/build-web.sh
   # The versions the lockfile names, and nothing of Chrome's own: Debian's chromium is driven.
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)

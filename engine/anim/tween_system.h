@@ -75,7 +75,6 @@ class TweenSystem : public Subsystem {
 
   std::deque<Running> tweens_;  // stable references: callbacks may start tweens mid-update
   std::uint64_t nextId_ = 1;
-  bool updating_ = false;
 };
 
 }  // namespace engine
