@@ -16,11 +16,6 @@ PairRecord MakePair(ShapeProxy* a, ShapeProxy* b) {
   return {(static_cast<std::uint64_t>(a->id) << 32) | b->id, a, b, false};
 }
 
-bool IsTrigger(const btCollisionObject* object) {
-  const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1);
-  return sp && sp->trigger;
-}
-
 // The collider every contact point on the object belongs to, where that does not depend on the
 // point (see PartOf): an object of the collider's own, or a body colliding through its one
 // collider's shape; nullptr for a body's compound.

@@ -112,10 +112,6 @@ void ReservePairs(btOverlappingPairCache& cache) {
       cache.removeOverlappingPair(&proxies[i], &proxies[j], nullptr);
 }
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
-}
-
 // New whenever the object's shape is rebuilt.
 unsigned Revision(const btCollisionObject& object) {
   if (const ShapeProxy* sp = WorldImpl::ShapeOf(&object, -1)) return sp->revision;
@@ -437,15 +433,6 @@ StepDispatcher::StepDispatcher(btCollisionConfiguration* config) : btCollisionDi
   triggerChecks_.reserve(kReservedPairs);
   setNearCallback(&StepDispatcher::NearCallback);
 }
-
-namespace {
-
-bool IsTrigger(const btCollisionObject* object) {
-  const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1);
-  return sp && sp->trigger;
-}
-
-}  // namespace
 
 void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                   const btDispatcherInfo& info) {

@@ -360,4 +360,10 @@ class WorldImpl {
   std::vector<std::pair<ShapeProxy*, ShapeProxy*>> swept_;  // crossed by a controller's Move
 };
 
+// Whether the object is (a part of) a trigger collider.
+inline bool IsTrigger(const btCollisionObject* object) {
+  const ShapeProxy* sp = WorldImpl::ShapeOf(object, -1);
+  return sp && sp->trigger;
+}
+
 }  // namespace engine::physics_detail
