@@ -110,6 +110,12 @@ def main():
     for name, row in rows.items():
         show("headless peak memory, " + name, f"{row.get('peak_rss_mb', 0):.1f} MB",
              "build/bench/game/bench_game --benchmark_filter=PeakMemory")
+    if shutil.which("godot3-server"):
+        peer = os.path.join(HERE, "peers", "godot")
+        godot = peak_mb("peak_godot", ["godot3-server", "--path", peer, "--fixed-fps", "60", "--",
+                                       "frames=3600"])
+        show("headless peak memory, the Godot 3 peer", f"{godot:.1f} MB",
+             "/usr/bin/time -f %M godot3-server --path bench/peers/godot -- frames=3600")
     bare = peak_mb("peak_bare", [os.path.join(BUILD, "bench", "window", "bench_bare_window")])
     game = peak_mb("peak_windowed", [GAME, "--data-dir", tempfile.mkdtemp(dir=OUT), "--scene",
                                      "2", "--autoplay", "--seed", "1", "--frames", "600"])
