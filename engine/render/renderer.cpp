@@ -130,10 +130,17 @@ void Renderer::GatherMeshes() {
     MeshDraw draw{r->mesh.get(), &r->material, model, depth};
     (r->material.transparent ? frame_.transparent : frame_.opaque).push_back(draw);
   }
-  // Opaque meshes nearest first, so the depth test spares the shading of what they hide;
-  // transparent ones farthest first, to blend over what lies behind them.
-  std::stable_sort(frame_.opaque.begin(), frame_.opaque.end(),
-                   [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth < b.viewDepth; });
+  // Opaque meshes nearest first, so the depth test spares the shading of what they hide; equal
+  // depths keep their order. An insertion sort: std::stable_sort takes a scratch buffer from the
+  // heap every frame, and the renderers come roughly in track order, near to sorted already.
+  std::vector<MeshDraw>& opaque = frame_.opaque;
+  for (std::size_t i = 1; i < opaque.size(); ++i) {
+    const MeshDraw draw = opaque[i];
+    std::size_t j = i;
+    for (; j > 0 && draw.viewDepth < opaque[j - 1].viewDepth; --j) opaque[j] = opaque[j - 1];
+    opaque[j] = draw;
+  }
+  // Transparent ones farthest first, to blend over what lies behind them.
   std::sort(frame_.transparent.begin(), frame_.transparent.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
 }

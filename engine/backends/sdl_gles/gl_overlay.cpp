@@ -24,16 +24,11 @@ GlOverlay::~GlOverlay() {
   glDeleteProgram(program_);
 }
 
-bool GlOverlay::Ready(std::string& error) {
-  if (program_) return true;
+bool GlOverlay::Init(std::string& error) {
   program_ = gl::NewProgram(gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment, error);
   if (!program_) return false;
   screen_ = glGetUniformLocation(program_, "uScreen");
   sampler_ = glGetUniformLocation(program_, "uTexture");
-  return true;
-}
-
-bool GlOverlay::Init(std::string&) {
   vao_ = gl::NewVertexArray();
   vbo_ = gl::NewBuffer();
   ibo_ = gl::NewBuffer();

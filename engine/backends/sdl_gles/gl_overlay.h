@@ -19,8 +19,6 @@ class GlOverlay {
   GlOverlay& operator=(const GlOverlay&) = delete;
 
   bool Init(std::string& error);
-  // Compiles the program when first called; the backend calls it when it starts.
-  bool Ready(std::string& error);
   // Returns the draw calls made; a malformed list is refused with an error line.
   int Draw(const OverlayDrawList& list, int width, int height);
 

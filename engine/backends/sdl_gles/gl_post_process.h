@@ -17,7 +17,7 @@ class GlPostProcess {
   GlPostProcess& operator=(const GlPostProcess&) = delete;
 
   bool Init(std::string& error);
-  // Compiles the two programs when first called (the first post-processed frame).
+  // Compiles its three programs when first called (the first post-processed frame).
   bool Ready(std::string& error);
   // Binds the scene target at the given size; the caller then clears and draws the scene.
   void BeginScene(int width, int height);

@@ -1,7 +1,6 @@
 #include "engine/backends/sdl_gles/gl_render_backend.h"
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "engine/backends/sdl_gles/gl_objects.h"
@@ -49,7 +48,7 @@ bool GlRenderBackend::Init() {
     error_ = "no current GL context";
     return false;
   }
-  if (!post_.Init(error_) || !overlay_.Init(error_) || !overlay_.Ready(error_)) return false;
+  if (!post_.Init(error_) || !overlay_.Init(error_)) return false;
 
   emptyVao_ = gl::NewVertexArray();
   particleVao_ = gl::NewVertexArray();
@@ -82,40 +81,38 @@ bool GlRenderBackend::Ready(bool ready) {
   return false;
 }
 
-bool GlRenderBackend::Compile(GLuint& program, const char* vertex, const char* fragment,
-                              const std::function<void(const UniformAt&)>& findUniforms) {
-  if (program) return true;
+bool GlRenderBackend::Compile(GLuint& program, const char* vertex, const char* fragment) {
   program = gl::NewProgram(vertex, fragment, error_);
-  if (!Ready(program != 0)) return false;
-  const GLuint made = program;
-  findUniforms([made](const char* name) { return glGetUniformLocation(made, name); });
-  return true;
+  return Ready(program != 0);
 }
 
 bool GlRenderBackend::ReadySky() {
-  return Compile(
-      sky_, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, [this](const UniformAt& u) {
-        skyU_ = {u("uInvViewProj"), u("uZenith"),        u("uHorizon"),   u("uGround"),
-                 u("uExponent"),    u("uSunDir"),        u("uSunRadius"), u("uSunColour"),
-                 u("uStarDensity"), u("uStarBrightness")};
-      });
+  if (sky_) return true;
+  if (!Compile(sky_, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment)) return false;
+  const auto u = [this](const char* name) { return glGetUniformLocation(sky_, name); };
+  skyU_ = {u("uInvViewProj"), u("uZenith"),        u("uHorizon"),   u("uGround"),
+           u("uExponent"),    u("uSunDir"),        u("uSunRadius"), u("uSunColour"),
+           u("uStarDensity"), u("uStarBrightness")};
+  return true;
 }
 
 bool GlRenderBackend::ReadyMesh() {
-  return Compile(
-      mesh_, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, [this](const UniformAt& u) {
-        meshU_ = {u("uModel"),           u("uViewProj"), u("uNormalMatrix"),   u("uBaseColour"),
-                  u("uUseVertexColour"), u("uEmissive"), u("uSpecular"),       u("uLightDir"),
-                  u("uLightColour"),     u("uAmbient"),  u("uReflectionTint"), u("uCameraPos"),
-                  u("uFogColour"),       u("uFogParams")};
-      });
+  if (mesh_) return true;
+  if (!Compile(mesh_, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment)) return false;
+  const auto u = [this](const char* name) { return glGetUniformLocation(mesh_, name); };
+  meshU_ = {u("uModel"),           u("uViewProj"), u("uNormalMatrix"),   u("uBaseColour"),
+            u("uUseVertexColour"), u("uEmissive"), u("uSpecular"),       u("uLightDir"),
+            u("uLightColour"),     u("uAmbient"),  u("uReflectionTint"), u("uCameraPos"),
+            u("uFogColour"),       u("uFogParams")};
+  return true;
 }
 
 bool GlRenderBackend::ReadyParticle() {
-  return Compile(particle_, gl_shaders::kParticleVertex, gl_shaders::kParticleFragment,
-                 [this](const UniformAt& u) {
-                   particleU_ = {u("uViewProj"), u("uRight"), u("uUp")};
-                 });
+  if (particle_) return true;
+  if (!Compile(particle_, gl_shaders::kParticleVertex, gl_shaders::kParticleFragment)) return false;
+  const auto u = [this](const char* name) { return glGetUniformLocation(particle_, name); };
+  particleU_ = {u("uViewProj"), u("uRight"), u("uUp")};
+  return true;
 }
 
 void GlRenderBackend::DeleteBuffers(const MeshBuffers& b) {
@@ -222,8 +219,7 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
     stats.drawCalls += post_.Composite(*frame.postProcess, emptyVao_);
     stats.postProcessed = true;
   }
-  if (frame.overlay && Ready(overlay_.Ready(error_)))
-    stats.drawCalls += overlay_.Draw(*frame.overlay, width, height);
+  if (frame.overlay) stats.drawCalls += overlay_.Draw(*frame.overlay, width, height);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   stats.glObjectsCreated = static_cast<int>(gl::CreatedCount() - createdBefore);

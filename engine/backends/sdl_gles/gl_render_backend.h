@@ -3,7 +3,6 @@
 // while it draws and when it is destroyed. Objects are made on first use and reused afterwards.
 #include <GLES3/gl3.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,11 +32,10 @@ class GlRenderBackend : public RenderBackend {
 
  private:
   bool Init();
-  // Each compiles its program on the first draw that needs it; false (and Ok() false) on failure.
-  using UniformAt = std::function<GLint(const char*)>;
+  // Each Ready* compiles its program on the first draw that needs it; false (and Ok() false) on
+  // failure.
   bool Ready(bool ready);
-  bool Compile(GLuint& program, const char* vertex, const char* fragment,
-               const std::function<void(const UniformAt&)>& findUniforms);
+  bool Compile(GLuint& program, const char* vertex, const char* fragment);
   bool ReadySky();
   bool ReadyMesh();
   bool ReadyParticle();

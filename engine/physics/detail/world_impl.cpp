@@ -461,7 +461,7 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
   if (!pair.m_algorithm) return;
   const TriggerCheck seen{pair.m_algorithm,      a, b, revisionA, revisionB, a->getWorldTransform(),
                           b->getWorldTransform()};
-  if (check != self.triggerChecks_.end() && check->algorithm == pair.m_algorithm)
+  if (check != self.triggerChecks_.end())
     *check = seen;
   else
     self.triggerChecks_.push_back(seen);
@@ -474,11 +474,7 @@ void StepDispatcher::freeCollisionAlgorithm(void* ptr) {
 }
 
 bool StepDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-  if (skipTriggers) {
-    const ShapeProxy* sa = WorldImpl::ShapeOf(a, -1);
-    const ShapeProxy* sb = WorldImpl::ShapeOf(b, -1);
-    if ((sa && sa->trigger) || (sb && sb->trigger)) return false;
-  }
+  if (skipTriggers && (IsTrigger(a) || IsTrigger(b))) return false;
   if (changedTrigger_) return a->checkCollideWith(b) && b->checkCollideWith(a);
   return btCollisionDispatcher::needsCollision(a, b);
 }
