@@ -99,7 +99,9 @@ def main():
     # 3. Cold start: the benchmark launches each way with the shader cache on and off.
     rows = bench("startup", os.path.join("window", "bench_window"), "TimeToFirst")
     row = next(iter(rows.values()), {})
-    for what, key in (("from the boot", "boot"), ("straight into a level", "game")):
+    for what, key in (("from the boot", "boot"),
+                      ("straight into a level, high graphics on", "game"),
+                      ("straight into a level, high graphics off", "game_off")):
         warm, cold = row.get(key + "_median_ms", 0), row.get(key + "_cold_median_ms", 0)
         show(f"first frame {what}, warm / cold shader cache",
              f"{warm:.0f} / {cold:.0f} ms ({cold / warm if warm else 0:.2f}x)",

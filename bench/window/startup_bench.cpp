@@ -8,9 +8,10 @@
 // The plain launches find Mesa's shader cache warm (every launch after the first puts it there);
 // the game is also launched with the cache off (`MESA_SHADER_CACHE_DISABLE=true`), a player's very
 // first start, where the software driver compiles every program and state its first frame meets:
-// `*_cold_ratio` is that first frame against the warm one. The level starts on a fresh data
-// folder, where high graphics reads as on, so its first frame draws the post-processing passes
-// (a player's first launch turns the setting off in the main menu).
+// `*_cold_ratio` is that first frame against the warm one. The level starts two ways: `game_*` on
+// a fresh data folder, where high graphics reads as on, so its first frame draws the
+// post-processing passes; `game_off_*` on a folder whose high-graphics switch is off, as a
+// player's first launch leaves it (the main menu turns it off).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 
 #include "bench/game/child_process.h"
 #include "bench/game/figures.h"
+#include "engine/storage/preference_store.h"
+#include "flow/saved_data.h"
 
 namespace {
 
@@ -34,31 +37,48 @@ double FirstFrameMs(const std::vector<std::string>& argv,
   return static_cast<double>(at - run.spawnNs) * 1e-6;
 }
 
+// The level's first frame, started on the given data folder.
+std::vector<std::string> LevelArgs(const char* dataDir) {
+  return {PLANKRUN_EXE,
+          "--scene",
+          "2",
+          "--autoplay",
+          "--seed",
+          "1",
+          "--dt",
+          "0.0166667",
+          "--frames",
+          "1",
+          "--data-dir",
+          dataDir,
+          "--report-first-frame"};
+}
+
+// Stores the high-graphics switch as off in the folder, as the main menu does on a first launch.
+bool StoreHighGraphicsOff(const char* dataDir) {
+  auto store = engine::PreferenceStore::OpenInDataDir(dataDir);
+  if (!store) return false;
+  engine::PreferenceStore::Install(std::move(store));
+  plankrun::SaveInt(plankrun::keys::kHighGraphics, plankrun::kSettingOff);
+  engine::PreferenceStore::Install(nullptr);
+  return true;
+}
+
 void BM_TimeToFirstFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   char dir[] = "/tmp/plankrun-bench-XXXXXX";
-  if (!mkdtemp(dir)) {
+  char offDir[] = "/tmp/plankrun-bench-XXXXXX";
+  if (!mkdtemp(dir) || !mkdtemp(offDir) || !StoreHighGraphicsOff(offDir)) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::vector<std::string> game{PLANKRUN_EXE,
-                                      "--scene",
-                                      "2",
-                                      "--autoplay",
-                                      "--seed",
-                                      "1",
-                                      "--dt",
-                                      "0.0166667",
-                                      "--frames",
-                                      "1",
-                                      "--data-dir",
-                                      dir,
-                                      "--report-first-frame"};
+  const std::vector<std::string> game = LevelArgs(dir), gameOff = LevelArgs(offDir);
   const std::vector<std::string> boot{PLANKRUN_EXE, "--frames", "1",
                                       "--data-dir", dir,        "--report-first-frame"};
   const std::vector<std::string> bare{BARE_WINDOW_EXE};
   const std::vector<std::string> coldCache{"MESA_SHADER_CACHE_DISABLE=true"};
-  std::vector<double> bootMs, bootSilentMs, bootColdMs, gameMs, silentMs, gameColdMs, bareMs;
+  std::vector<double> bootMs, bootSilentMs, bootColdMs, gameMs, silentMs, gameColdMs, gameOffMs,
+      gameOffColdMs, bareMs;
   for (auto _ : state) {
     for (int i = 0; i < kLaunches; ++i) {
       bootMs.push_back(FirstFrameMs(boot));
@@ -67,11 +87,15 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
       gameMs.push_back(FirstFrameMs(game));
       silentMs.push_back(FirstFrameMs(game, {"SDL_AUDIODRIVER=dummy"}));
       gameColdMs.push_back(FirstFrameMs(game, coldCache));
+      gameOffMs.push_back(FirstFrameMs(gameOff));
+      gameOffColdMs.push_back(FirstFrameMs(gameOff, coldCache));
       bareMs.push_back(FirstFrameMs(bare));
     }
   }
   std::filesystem::remove_all(dir);
-  for (const auto* samples : {&bootMs, &bootSilentMs, &bootColdMs, &gameMs, &silentMs, &gameColdMs})
+  std::filesystem::remove_all(offDir);
+  for (const auto* samples : {&bootMs, &bootSilentMs, &bootColdMs, &gameMs, &silentMs, &gameColdMs,
+                              &gameOffMs, &gameOffColdMs})
     for (double ms : *samples)
       if (ms < 0) return state.SkipWithError("plankrun reported no first frame");
   for (double ms : bareMs)
@@ -90,6 +114,11 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
   const double gameCold = bench_support::Median(gameColdMs);
   state.counters["game_cold_median_ms"] = gameCold;
   state.counters["game_cold_ratio"] = gameCold / g;
+  const double off = bench_support::Median(gameOffMs),
+               offCold = bench_support::Median(gameOffColdMs);
+  state.counters["game_off_median_ms"] = off;
+  state.counters["game_off_cold_median_ms"] = offCold;
+  state.counters["game_off_cold_ratio"] = offCold / off;
   const double s = bench_support::Median(silentMs);
   state.counters["game_dummy_audio_median_ms"] = s;
   state.counters["ratio_dummy_audio"] = s / b;

@@ -108,4 +108,10 @@ void BlendAsCopy() {
   glBlendFunc(GL_ONE, GL_ZERO);
 }
 
+void VertexAttribute(GLuint index, GLint size, GLenum type, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                        reinterpret_cast<void*>(offset));
+}
+
 }  // namespace engine::gl

@@ -2,6 +2,7 @@
 // Creation of GL objects goes through here so the renderer can count what it makes per frame.
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <string>
 
 namespace engine::gl {
@@ -25,5 +26,9 @@ GLuint NewRenderTexture();
 // no depth test either, the software rasteriser builds each of their fragment programs twice
 // (a second copy for whole tiles), which is most of what their compile costs at a cold start.
 void BlendAsCopy();
+
+// Enables attribute `index` of the bound vertex array and points it at `offset` in the bound
+// array buffer: floats as they are, other types as normalised integers.
+void VertexAttribute(GLuint index, GLint size, GLenum type, GLsizei stride, std::size_t offset);
 
 }  // namespace engine::gl

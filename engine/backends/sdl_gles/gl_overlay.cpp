@@ -36,15 +36,9 @@ bool GlOverlay::Init(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(OverlayVertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(OverlayVertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(OverlayVertex, r)));
+  gl::VertexAttribute(0, 2, GL_FLOAT, stride, offsetof(OverlayVertex, x));
+  gl::VertexAttribute(1, 2, GL_FLOAT, stride, offsetof(OverlayVertex, u));
+  gl::VertexAttribute(2, 4, GL_UNSIGNED_BYTE, stride, offsetof(OverlayVertex, r));
   glBindVertexArray(0);
 
   const unsigned char white[kBytesPerPixel] = {255, 255, 255, 255};
