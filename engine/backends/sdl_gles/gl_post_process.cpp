@@ -21,27 +21,24 @@ GlPostProcess::~GlPostProcess() {
   glDeleteFramebuffers(3, fbos);
   glDeleteTextures(3, textures);
   glDeleteRenderbuffers(1, &sceneDepth_);
-  glDeleteProgram(bright_);
-  glDeleteProgram(blur_);
+  glDeleteProgram(bloom_);
   glDeleteProgram(composite_);
 }
 
 bool GlPostProcess::Ready(std::string& error) {
   if (composite_) return true;
   using namespace gl_shaders;
-  bright_ = gl::NewProgram(kFullScreenVertex, kBrightFragment, error);
-  if (!bright_) return false;
-  blur_ = gl::NewProgram(kFullScreenVertex, kBloomBlurFragment, error);
-  if (!blur_) return false;
+  bloom_ = gl::NewProgram(kFullScreenVertex, kBloomFragment, error);
+  if (!bloom_) return false;
   composite_ = gl::NewProgram(kFullScreenVertex, kCompositeFragment, error);
   if (!composite_) return false;
-  brightSource_ = glGetUniformLocation(bright_, "uSource");
-  brightTexel_ = glGetUniformLocation(bright_, "uTexel");
-  brightThreshold_ = glGetUniformLocation(bright_, "uThreshold");
-  brightTaps_ = glGetUniformLocation(bright_, "uTapsPerSide");
+  bloomSource_ = glGetUniformLocation(bloom_, "uSource");
+  bloomBlur_ = glGetUniformLocation(bloom_, "uBlur");
+  bloomTexel_ = glGetUniformLocation(bloom_, "uTexel");
+  bloomThreshold_ = glGetUniformLocation(bloom_, "uThreshold");
+  bloomTaps_ = glGetUniformLocation(bloom_, "uTapsPerSide");
   compScene_ = glGetUniformLocation(composite_, "uScene");
   compBloom_ = glGetUniformLocation(composite_, "uBloom");
-  blurSource_ = glGetUniformLocation(blur_, "uSource");
   compBloomIntensity_ = glGetUniformLocation(composite_, "uBloomIntensity");
   compGradeScale_ = glGetUniformLocation(composite_, "uGradeScale");
   compGradeOffset_ = glGetUniformLocation(composite_, "uGradeOffset");
@@ -62,6 +59,9 @@ bool GlPostProcess::Init(std::string&) {
   sceneDepth_ = gl::NewRenderbuffer();
   bloomFbo_ = gl::NewFramebuffer();
   bloomColour_ = gl::NewRenderTexture();
+  // Read only by the blur's texelFetch; filtered as the scene is, so that the bloom program's
+  // two passes read a texture of one kind and share one compiled variant.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   blurFbo_ = gl::NewFramebuffer();
   blurColour_ = gl::NewRenderTexture();
   return true;
@@ -112,18 +112,17 @@ int GlPostProcess::Composite(const VolumeProfile& profile, GLuint emptyVao) {
   if (bloom) {
     glViewport(0, 0, bloomWidth_, bloomHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_);
-    glUseProgram(bright_);
+    glUseProgram(bloom_);
     glBindTexture(GL_TEXTURE_2D, sceneColour_);
-    glUniform1i(brightSource_, 0);
-    glUniform2f(brightTexel_, 1.0f / static_cast<float>(width_),
-                1.0f / static_cast<float>(height_));
-    glUniform1f(brightThreshold_, std::clamp(profile.bloom.threshold, 0.0f, 1.0f));
-    glUniform1i(brightTaps_, kBrightTapsPerSide);
+    glUniform1i(bloomSource_, 0);
+    glUniform1i(bloomBlur_, 0);
+    glUniform2f(bloomTexel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glUniform1f(bloomThreshold_, std::clamp(profile.bloom.threshold, 0.0f, 1.0f));
+    glUniform1i(bloomTaps_, kBrightTapsPerSide);
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
     glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
-    glUseProgram(blur_);
     glBindTexture(GL_TEXTURE_2D, bloomColour_);
-    glUniform1i(blurSource_, 0);
+    glUniform1i(bloomBlur_, 1);
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenVertices);
     draws += 2;
   }

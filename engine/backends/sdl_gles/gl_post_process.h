@@ -17,7 +17,7 @@ class GlPostProcess {
   GlPostProcess& operator=(const GlPostProcess&) = delete;
 
   bool Init(std::string& error);
-  // Compiles its three programs when first called (the first post-processed frame).
+  // Compiles its two programs when first called (the first post-processed frame).
   bool Ready(std::string& error);
   // Binds the scene target at the given size; the caller then clears and draws the scene.
   void BeginScene(int width, int height);
@@ -32,9 +32,8 @@ class GlPostProcess {
   GLuint bloomFbo_ = 0, bloomColour_ = 0, blurFbo_ = 0, blurColour_ = 0;
   int width_ = 0, height_ = 0, bloomWidth_ = 0, bloomHeight_ = 0;
 
-  GLuint bright_ = 0, blur_ = 0, composite_ = 0;
-  GLint brightSource_ = -1, brightTexel_ = -1, brightThreshold_ = -1, brightTaps_ = -1;
-  GLint blurSource_ = -1;
+  GLuint bloom_ = 0, composite_ = 0;
+  GLint bloomSource_ = -1, bloomBlur_ = -1, bloomTexel_ = -1, bloomThreshold_ = -1, bloomTaps_ = -1;
   GLint compScene_ = -1, compBloom_ = -1, compBloomIntensity_ = -1, compGradeScale_ = -1,
         compGradeOffset_ = -1, compSaturation_ = -1, compVignette_ = -1;
 };

@@ -143,51 +143,50 @@ void main() {
 }
 )";
 
-// Keeps what is brighter than the threshold, at an eighth of the size: sixteen bilinear taps,
-// each the mean of four texels, so every scene texel of the 8x8 block counts once. The rows are
-// a loop bounded by a uniform and each row's four fetches are written out: sixteen inlined
-// fetches make the software rasteriser's shader compile the slowest thing of a cold start, and
-// one fetch looped sixteen times runs a quarter slower than four looped four times.
-inline constexpr const char* kBrightFragment = R"(#version 300 es
+// The bloom's two passes, one program so that the software rasteriser compiles it once for the
+// small targets both draw into (the branch is on a uniform: each pass runs only its side).
+// The bright pass keeps what is brighter than the threshold, at an eighth of the size: sixteen
+// bilinear taps, each the mean of four texels, so every scene texel of the 8x8 block counts once.
+// The rows are a loop bounded by a uniform and each row's four fetches are written out: sixteen
+// inlined fetches make the shader's compile the slowest thing of a cold start, and one fetch
+// looped sixteen times runs a quarter slower than four looped four times.
+// The blur pass then makes each texel of the small target the mean of its four diagonal
+// neighbours, which the composite's one bilinear tap spreads into a tent about four texels wide.
+// Four bilinear taps of the unblurred target at the same offsets give the same picture, at four
+// times the cost in every pixel of the screen.
+inline constexpr const char* kBloomFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uSource;
+uniform bool uBlur;
 uniform vec2 uTexel;  // one scene texel
 uniform float uThreshold;
 uniform int uTapsPerSide;  // 4
 out vec4 fragColour;
 void main() {
-  vec3 c = vec3(0.0);
-  for (int y = 0; y < uTapsPerSide; ++y) {
-    vec2 row = vUv + uTexel * vec2(0.0, float(y * 2 - 3));
-    c += textureLod(uSource, row + uTexel * vec2(-3.0, 0.0), 0.0).rgb;
-    c += textureLod(uSource, row + uTexel * vec2(-1.0, 0.0), 0.0).rgb;
-    c += textureLod(uSource, row + uTexel * vec2(1.0, 0.0), 0.0).rgb;
-    c += textureLod(uSource, row + uTexel * vec2(3.0, 0.0), 0.0).rgb;
+  vec3 c;
+  if (uBlur) {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uSource, 0) - 1;
+    c = texelFetch(uSource, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+    c += texelFetch(uSource, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb;
+    c += texelFetch(uSource, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+    c += texelFetch(uSource, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
+    c *= 0.25;
+  } else {
+    c = vec3(0.0);
+    for (int y = 0; y < uTapsPerSide; ++y) {
+      vec2 row = vUv + uTexel * vec2(0.0, float(y * 2 - 3));
+      c += textureLod(uSource, row + uTexel * vec2(-3.0, 0.0), 0.0).rgb;
+      c += textureLod(uSource, row + uTexel * vec2(-1.0, 0.0), 0.0).rgb;
+      c += textureLod(uSource, row + uTexel * vec2(1.0, 0.0), 0.0).rgb;
+      c += textureLod(uSource, row + uTexel * vec2(3.0, 0.0), 0.0).rgb;
+    }
+    c *= 0.0625;
+    float brightest = max(max(c.r, c.g), c.b);
+    c *= max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
   }
-  c *= 0.0625;
-  float brightest = max(max(c.r, c.g), c.b);
-  float keep = max(brightest - uThreshold, 0.0) / max(brightest, 1e-4);
-  fragColour = vec4(c * keep, 1.0);
-}
-)";
-
-// The small target blurred once: each texel the mean of its four diagonal neighbours, which the
-// composite's one bilinear tap spreads into a tent about four texels wide. Four bilinear taps of
-// the unblurred target at the same offsets give the same picture, at four times the cost in every
-// pixel of the screen.
-inline constexpr const char* kBloomBlurFragment = R"(#version 300 es
-precision highp float;
-uniform sampler2D uSource;
-out vec4 fragColour;
-void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(uSource, 0) - 1;
-  vec3 c = texelFetch(uSource, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb;
-  c += texelFetch(uSource, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb;
-  c += texelFetch(uSource, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb;
-  c += texelFetch(uSource, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb;
-  fragColour = vec4(c * 0.25, 1.0);
+  fragColour = vec4(c, 1.0);
 }
 )";
 
