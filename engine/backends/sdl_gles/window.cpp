@@ -112,6 +112,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 }
 
 Window::~Window() {
+  if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -178,6 +179,18 @@ void Window::PumpEvents() {
 }
 
 void Window::SwapBuffers() {
+  // Hands the frame to the driver and lets at most one more be drawn before it is done, as a
+  // window's swap chain does. The offscreen driver's surface is a pbuffer, whose swap does
+  // neither: the software rasteriser then kept binning frame after frame into one scene, or
+  // queued scene after scene when frames came faster than it drew them (peak memory over 600
+  // frames of a level with high graphics off: 184 MB, against 122 with post-processing, whose
+  // passes read back their targets and so waited for each frame).
+  glFlush();
+  if (lastFrame_) {
+    glClientWaitSync(static_cast<GLsync>(lastFrame_), 0, GL_TIMEOUT_IGNORED);
+    glDeleteSync(static_cast<GLsync>(lastFrame_));
+  }
+  lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   SDL_GL_SwapWindow(window_);
   if (!capFrames_) return;
   using Clock = std::chrono::steady_clock;

@@ -92,6 +92,8 @@ class Window {
   bool justRestored_ = false;
   int drawableWidth_ = 0, drawableHeight_ = 0;
   bool capFrames_ = true;
+  // The fence after the last frame handed to the driver (a GLsync), waited for at the next swap.
+  void* lastFrame_ = nullptr;
   int refreshRate_ = 60;
   std::chrono::steady_clock::time_point nextFrame_{};
 };
