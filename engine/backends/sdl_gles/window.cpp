@@ -185,12 +185,15 @@ void Window::SwapBuffers() {
   // queued scene after scene when frames came faster than it drew them (peak memory over 600
   // frames of a level with high graphics off: 184 MB, against 122 with post-processing, whose
   // passes read back their targets and so waited for each frame).
+  // A browser paces frames itself, and WebGL refuses a blocking wait.
+#ifndef __EMSCRIPTEN__
   glFlush();
   if (lastFrame_) {
     glClientWaitSync(static_cast<GLsync>(lastFrame_), 0, GL_TIMEOUT_IGNORED);
     glDeleteSync(static_cast<GLsync>(lastFrame_));
   }
   lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
   SDL_GL_SwapWindow(window_);
   if (!capFrames_) return;
   using Clock = std::chrono::steady_clock;
