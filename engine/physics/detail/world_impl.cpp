@@ -59,6 +59,11 @@ Side Describe(const btCollisionObject* object) {
 }  // namespace
 
 constexpr int kSolverIterations = 5;
+// How long a body a kinematic object stopped touching must rest alone before the rest it had
+// under the touch counts (see ReservedWorld::updateActivationState): a body whose support went
+// away with the touch has sped past Bullet's rest speed long before (gravity takes a tenth of a
+// second).
+constexpr btScalar kRestAfterTouch = 0.5f;
 
 namespace {
 
@@ -311,20 +316,77 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     for (int i = 0; i < count; ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
   }
 
+  // Bullet wakes whatever an awake kinematic object touches, in every sub-step, and waking restarts
+  // a body's rest clock: a plank the runner has walked across stays awake for the whole
+  // deactivation time after the runner has left it. Here the touch still wakes the body every
+  // sub-step, so it moves as it did, but a second clock runs on underneath. Once nothing kinematic
+  // touches the body and it has rested alone for kRestAfterTouch, Bullet's clock is set on to that
+  // one, and Bullet puts the body to sleep its own way if it has been at rest long enough. Anything
+  // else that restarts Bullet's clock (a push, a move, a wake) restarts both.
+  void updateActivationState(btScalar timeStep) override {
+    awake_.clear();
+    for (btRigidBody* body : dynamic_) {
+      BodyProxy* bp = WorldImpl::BodyOf(body);
+      if (!bp || body->getActivationState() == ISLAND_SLEEPING) continue;
+      bp->kinematicTouch = false;
+      awake_.push_back(bp);
+    }
+    if (!awake_.empty())
+      for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+        const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+        MarkKinematicTouch(*m->getBody0(), *m->getBody1());
+        MarkKinematicTouch(*m->getBody1(), *m->getBody0());
+      }
+    for (BodyProxy* bp : awake_) {
+      btRigidBody& body = *bp->rigid;
+      const btScalar clock = body.getDeactivationTime();
+      if (!bp->kinematicTouch) {
+        if (clock < bp->lastClock) bp->restClock = clock;
+        if (clock >= kRestAfterTouch && clock < bp->restClock)
+          body.setDeactivationTime(bp->restClock);
+      }
+      bp->restClock = AtRest(body) ? bp->restClock + timeStep : btScalar(0);
+    }
+    btDiscreteDynamicsWorld::updateActivationState(timeStep);
+    for (BodyProxy* bp : awake_) {
+      bp->lastClock = bp->rigid->getDeactivationTime();
+      bp->restClock = std::max(bp->restClock, bp->lastClock);
+    }
+  }
+
+  // As Bullet wakes the other side in its island pass.
+  static void MarkKinematicTouch(const btCollisionObject& toucher, const btCollisionObject& other) {
+    if (!toucher.isKinematicObject() || toucher.getActivationState() == ISLAND_SLEEPING) return;
+    if (BodyProxy* bp = WorldImpl::BodyOf(&other)) bp->kinematicTouch = true;
+  }
+
+  // Bullet's test for a body that counts as resting.
+  static bool AtRest(const btRigidBody& body) {
+    const btScalar linear = body.getLinearSleepingThreshold();
+    const btScalar angular = body.getAngularSleepingThreshold();
+    return body.getLinearVelocity().length2() < linear * linear &&
+           body.getAngularVelocity().length2() < angular * angular;
+  }
+
   // Its rigid bodies, kept apart from the colliders (most of the world) for the loop above.
+  // (A body turns kinematic or dynamic only out of the world.)
   void addRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::addRigidBody(body);
-    bodies_.push_back(body);
-    mobile_.MarkStale();
+    Added(body);
   }
   void addRigidBody(btRigidBody* body, int group, int mask) override {
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-    bodies_.push_back(body);
-    mobile_.MarkStale();
+    Added(body);
   }
   void removeRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::removeRigidBody(body);
     std::erase(bodies_, body);
+    std::erase(dynamic_, body);
+    mobile_.MarkStale();
+  }
+  void Added(btRigidBody* body) {
+    bodies_.push_back(body);
+    if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
     mobile_.MarkStale();
   }
   // Adding or removing reorders the world's objects.
@@ -339,6 +401,8 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
 
   void Reserve() {
     bodies_.reserve(kReservedBodies);
+    dynamic_.reserve(kReservedBodies);
+    awake_.reserve(kReservedBodies);
     mobile_.Reserve(kReservedBodies);
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);
@@ -353,6 +417,8 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
 
  private:
   std::vector<btRigidBody*> bodies_;
+  std::vector<btRigidBody*> dynamic_;  // of those
+  std::vector<BodyProxy*> awake_;      // updateActivationState's scratch
   MobileObjects mobile_;
   PowerMemo linearDamping_, angularDamping_;
 };

@@ -157,6 +157,11 @@ struct BodyProxy {
   bool kinematicSettled = false;
   BoundsMemo bounds;            // a kinematic body's
   bool touchesDynamic = false;  // a kinematic body's, at the end of the last step
+  // A dynamic body's rest clock as the world keeps it (see ReservedWorld::updateActivationState),
+  // Bullet's as the last sub-step left it, and whether an awake kinematic object touches it now.
+  btScalar restClock = 0;
+  btScalar lastClock = 0;
+  bool kinematicTouch = false;
 
   bool Dynamic() const { return rigid && !kinematic; }
 };
