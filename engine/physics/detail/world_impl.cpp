@@ -59,10 +59,10 @@ Side Describe(const btCollisionObject* object) {
 }  // namespace
 
 constexpr int kSolverIterations = 5;
-// How long a body a kinematic object stopped touching must rest alone before the rest it had
-// under the touch counts (see ReservedWorld::updateActivationState): a body whose support went
-// away with the touch has sped past Bullet's rest speed long before (gravity takes a tenth of a
-// second).
+// How long a body a kinematic object pushed or held must rest alone once the touch ends before the
+// rest it had under the touch counts (see ReservedWorld::updateActivationState): a body whose
+// support went away with the touch has sped past Bullet's rest speed long before (gravity takes a
+// tenth of a second).
 constexpr btScalar kRestAfterTouch = 0.5f;
 
 namespace {
@@ -320,9 +320,11 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
   // a body's rest clock: a plank the runner has walked across stays awake for the whole
   // deactivation time after the runner has left it. Here the touch still wakes the body every
   // sub-step, so it moves as it did, but a second clock runs on underneath. Once nothing kinematic
-  // touches the body and it has rested alone for kRestAfterTouch, Bullet's clock is set on to that
-  // one, and Bullet puts the body to sleep its own way if it has been at rest long enough. Anything
-  // else that restarts Bullet's clock (a push, a move, a wake) restarts both.
+  // touches the body, Bullet's clock is set on to that one, and Bullet puts the body to sleep its
+  // own way if it has been at rest long enough: at once after a touch that pushed the body nowhere
+  // in its last sub-step (no impulse at any of its contacts), after kRestAfterTouch alone after one
+  // that did, so that a body whose kinematic support went away falls first. Anything else that
+  // restarts Bullet's clock (a push, a move, a wake) restarts both.
   void updateActivationState(btScalar timeStep) override {
     awake_.clear();
     for (btRigidBody* body : dynamic_) {
@@ -334,16 +336,16 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     if (!awake_.empty())
       for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
         const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
-        MarkKinematicTouch(*m->getBody0(), *m->getBody1());
-        MarkKinematicTouch(*m->getBody1(), *m->getBody0());
+        MarkKinematicTouch(*m, *m->getBody0(), *m->getBody1());
+        MarkKinematicTouch(*m, *m->getBody1(), *m->getBody0());
       }
     for (BodyProxy* bp : awake_) {
       btRigidBody& body = *bp->rigid;
       const btScalar clock = body.getDeactivationTime();
       if (!bp->kinematicTouch) {
         if (clock < bp->lastClock) bp->restClock = clock;
-        if (clock >= kRestAfterTouch && clock < bp->restClock)
-          body.setDeactivationTime(bp->restClock);
+        const btScalar alone = bp->touchPushed ? kRestAfterTouch : btScalar(0);
+        if (clock >= alone && clock < bp->restClock) body.setDeactivationTime(bp->restClock);
       }
       bp->restClock = AtRest(body) ? bp->restClock + timeStep : btScalar(0);
     }
@@ -354,10 +356,21 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     }
   }
 
-  // As Bullet wakes the other side in its island pass.
-  static void MarkKinematicTouch(const btCollisionObject& toucher, const btCollisionObject& other) {
+  // As Bullet wakes the other side in its island pass; and whether the solver pushed at any
+  // contact between the two in this sub-step.
+  static void MarkKinematicTouch(const btPersistentManifold& m, const btCollisionObject& toucher,
+                                 const btCollisionObject& other) {
     if (!toucher.isKinematicObject() || toucher.getActivationState() == ISLAND_SLEEPING) return;
-    if (BodyProxy* bp = WorldImpl::BodyOf(&other)) bp->kinematicTouch = true;
+    BodyProxy* bp = WorldImpl::BodyOf(&other);
+    if (!bp) return;
+    if (!bp->kinematicTouch) bp->touchPushed = false;
+    bp->kinematicTouch = true;
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+      const btManifoldPoint& p = m.getContactPoint(k);
+      if (p.getAppliedImpulse() != 0 || p.m_appliedImpulseLateral1 != 0 ||
+          p.m_appliedImpulseLateral2 != 0)
+        bp->touchPushed = true;
+    }
   }
 
   // Bullet's test for a body that counts as resting.

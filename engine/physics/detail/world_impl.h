@@ -158,10 +158,12 @@ struct BodyProxy {
   BoundsMemo bounds;            // a kinematic body's
   bool touchesDynamic = false;  // a kinematic body's, at the end of the last step
   // A dynamic body's rest clock as the world keeps it (see ReservedWorld::updateActivationState),
-  // Bullet's as the last sub-step left it, and whether an awake kinematic object touches it now.
+  // Bullet's as the last sub-step left it, whether an awake kinematic object touches it now, and
+  // whether the last sub-step with such a touch pushed it there.
   btScalar restClock = 0;
   btScalar lastClock = 0;
   bool kinematicTouch = false;
+  bool touchPushed = false;
 
   bool Dynamic() const { return rigid && !kinematic; }
 };

@@ -115,11 +115,11 @@ TEST_F(PhysicsTest, AStillKinematicBodySleepsUnlessADynamicOneTouchesIt) {
   EXPECT_FALSE(Physics::CheckSphere({10, 0, -0.4f}, 0.05f)) << "not where it stood";
 }
 
-// A kinematic hand held against a resting crate keeps it awake (Bullet wakes what an awake
+// A kinematic hand held next to a resting crate keeps it awake (Bullet wakes what an awake
 // kinematic object touches), but the time the crate rests meanwhile counts: taken away, the hand
-// leaves a crate that has rested long enough asleep after a short while alone, not a whole sleep
-// time later. A push while the hand is there starts the crate's rest over. (A crate whose
-// kinematic support goes away falls: see the test above.)
+// leaves a crate that has rested long enough asleep at once, not a whole sleep time later. A push
+// while the hand is there starts the crate's rest over. (A crate whose kinematic support goes away
+// still falls: see the test above.)
 TEST_F(PhysicsTest, ABodyKeptAwakeByAKinematicTouchSleepsOnceLeftIfItRestedThroughIt) {
   Box("Floor", {0, -0.5f, 0}, {4, 1, 4});
   engine::SceneObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
@@ -132,7 +132,7 @@ TEST_F(PhysicsTest, ABodyKeptAwakeByAKinematicTouchSleepsOnceLeftIfItRestedThrou
   Seconds(4);
   ASSERT_FALSE(rb.IsSleeping()) << "the hand keeps it awake";
   takeHandAway();
-  Seconds(0.7f);
+  Steps(2);
   EXPECT_TRUE(rb.IsSleeping()) << "it rested for four seconds";
   EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f);
 
