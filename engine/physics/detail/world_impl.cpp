@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/detail/bullet_memory.h"
+#include "engine/physics/detail/shape_bounds.h"
 #include "engine/physics/detail/shape_build.h"
 #include "engine/physics/physics_world.h"
 
@@ -509,6 +510,7 @@ ShapeProxy* WorldImpl::PartOf(const btCollisionObject* object, int childIndex) {
 
 StepDispatcher::StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
   m_manifoldsPtr.reserve(kReservedPairs);
+  manifolds_.reserve(kReservedPairs);
   triggerChecks_.reserve(kReservedPairs);
   setNearCallback(&StepDispatcher::NearCallback);
 }
@@ -532,6 +534,7 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
       SamePose(check->poseA, a->getWorldTransform()) &&
       SamePose(check->poseB, b->getWorldTransform()))
     return;
+  if (pair.m_algorithm && self.KeepsManifold(*pair.m_algorithm, *a, *b)) return;
   // Looked at even between two objects at rest: a trigger moved or reshaped next to a resting
   // body changes what overlaps.
   self.changedTrigger_ = true;
@@ -544,6 +547,23 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     *check = seen;
   else
     self.triggerChecks_.push_back(seen);
+}
+
+// Only the overlap of a trigger pair is read (a point at a distance of zero or less, see
+// GatherPairs), so its narrow phase can be left out where it would not change that: an empty
+// manifold stays empty while the two stay surely farther apart than the distance at which Bullet
+// keeps a point; one with a touching point stays touching while two boxes surely overlap (Bullet's
+// box-box test then adds a touching point again).
+bool StepDispatcher::KeepsManifold(btCollisionAlgorithm& algorithm, const btCollisionObject& a,
+                                   const btCollisionObject& b) {
+  manifolds_.resize(0);
+  algorithm.getAllContactManifolds(manifolds_);
+  if (manifolds_.size() != 1) return false;
+  const btPersistentManifold& m = *manifolds_[0];
+  if (m.getNumContacts() == 0) return SurelyApart(a, b, m.getContactBreakingThreshold());
+  for (int k = 0; k < m.getNumContacts(); ++k)
+    if (m.getContactPoint(k).getDistance() <= 0) return BoxesSurelyOverlap(a, b);
+  return false;
 }
 
 void StepDispatcher::freeCollisionAlgorithm(void* ptr) {

@@ -234,7 +234,11 @@ class StepDispatcher final : public btCollisionDispatcher {
  private:
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
+  // Whether the pair's manifold holds what a narrow phase now would leave in it.
+  bool KeepsManifold(btCollisionAlgorithm& algorithm, const btCollisionObject& a,
+                     const btCollisionObject& b);
   std::vector<TriggerCheck> triggerChecks_;
+  btManifoldArray manifolds_;    // KeepsManifold's scratch
   bool changedTrigger_ = false;  // the pair being looked at is a trigger pair that changed
 };
 
