@@ -31,7 +31,61 @@ btScalar OutsideBy(const btVector3& p, const btVector3& half) {
   return excess.length();
 }
 
+// The gap between the box around `other` and the one around `self` along one of self's axes (the
+// widest), negative where they overlap along all three.
+btScalar GapAlongAxesOf(const btCollisionObject& self, const btCollisionObject& other) {
+  const btTransform& pose = self.getWorldTransform();
+  const btTransform& otherPose = other.getWorldTransform();
+  const LocalBox box = BoxAround(*self.getCollisionShape());
+  const LocalBox otherBox = BoxAround(*other.getCollisionShape());
+  const btVector3 centre = pose.invXform(otherPose * otherBox.centre) - box.centre;
+  const btMatrix3x3 turn = pose.getBasis().transposeTimes(otherPose.getBasis());
+  btScalar gap = -BT_LARGE_FLOAT;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar reach = std::abs(turn[i][0]) * otherBox.half[0] +
+                           std::abs(turn[i][1]) * otherBox.half[1] +
+                           std::abs(turn[i][2]) * otherBox.half[2];
+    gap = std::max(gap, std::abs(centre[i]) - box.half[i] - reach);
+  }
+  return gap;
+}
+
+// Whether the point of box `inner` nearest the centre of box `outer` (kSureGap inside the first)
+// lies kSureGap inside the second too. Inside the boxes without their margins, so that it holds
+// both for Bullet's box-box test (sharp boxes) and for its closest points (the inner box grown by
+// the margin, rounded at the edges).
+bool DeepPointOfIn(const btCollisionObject& inner, const btCollisionObject& outer) {
+  const btVector3 innerHalf =
+      static_cast<const btBoxShape*>(inner.getCollisionShape())->getHalfExtentsWithoutMargin();
+  const btVector3 outerHalf =
+      static_cast<const btBoxShape*>(outer.getCollisionShape())->getHalfExtentsWithoutMargin();
+  const btVector3 toward =
+      inner.getWorldTransform().invXform(outer.getWorldTransform().getOrigin());
+  btVector3 point;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar reach = innerHalf[i] - kSureGap;
+    if (reach < 0) return false;
+    point[i] = std::clamp(toward[i], -reach, reach);
+  }
+  const btVector3 inOuter = outer.getWorldTransform().invXform(inner.getWorldTransform() * point);
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(inOuter[i]) > outerHalf[i] - kSureGap) return false;
+  return true;
+}
+
 }  // namespace
+
+bool SurelyApart(const btCollisionObject& a, const btCollisionObject& b, btScalar distance) {
+  const btScalar gap = std::max(GapAlongAxesOf(a, b), GapAlongAxesOf(b, a));
+  return gap > distance + kSureGap;
+}
+
+bool BoxesSurelyOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+  if (a.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+      b.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+    return false;
+  return DeepPointOfIn(a, b) || DeepPointOfIn(b, a);
+}
 
 SweptCapsule CapsuleSweep(const btCapsuleShape& shape, const btVector3& from,
                           const btVector3& motion) {

@@ -27,6 +27,14 @@ SweptCapsule CapsuleSweep(const btCapsuleShape& shape, const btVector3& from,
 // that a convex sweep would report no hit on it.
 bool SweepSurelyMisses(const SweptCapsule& sweep, const btCollisionObject& object);
 
+// Whether the two objects' shapes stay more than `distance` + kSureGap apart: a gap that wide
+// along one of the axes of the box around either.
+bool SurelyApart(const btCollisionObject& a, const btCollisionObject& b, btScalar distance);
+
+// Whether two box shapes overlap by at least kSureGap: a point lies that deep inside both, margins
+// left out.
+bool BoxesSurelyOverlap(const btCollisionObject& a, const btCollisionObject& b);
+
 enum class Overlap { No, Yes, Unsure };
 
 // Whether a sphere surely misses the object's shape, surely overlaps it (a box or a sphere, by at

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/detail/bullet_memory.h"
+#include "engine/physics/detail/shape_bounds.h"
 #include "engine/physics/detail/shape_build.h"
 #include "engine/physics/physics_world.h"
 
@@ -59,6 +60,11 @@ Side Describe(const btCollisionObject* object) {
 }  // namespace
 
 constexpr int kSolverIterations = 5;
+// How long a body a kinematic object pushed or held must rest alone once the touch ends before the
+// rest it had under the touch counts (see ReservedWorld::updateActivationState): a body whose
+// support went away with the touch has sped past Bullet's rest speed long before (gravity takes a
+// tenth of a second).
+constexpr btScalar kRestAfterTouch = 0.5f;
 
 namespace {
 
@@ -311,20 +317,90 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
     for (int i = 0; i < count; ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
   }
 
+  // Bullet wakes whatever an awake kinematic object touches, in every sub-step, and waking restarts
+  // a body's rest clock: a plank the runner has walked across stays awake for the whole
+  // deactivation time after the runner has left it. Here the touch still wakes the body every
+  // sub-step, so it moves as it did, but a second clock runs on underneath. Once nothing kinematic
+  // touches the body, Bullet's clock is set on to that one, and Bullet puts the body to sleep its
+  // own way if it has been at rest long enough: at once after a touch that pushed the body nowhere
+  // in its last sub-step (no impulse at any of its contacts), after kRestAfterTouch alone after one
+  // that did, so that a body whose kinematic support went away falls first. Anything else that
+  // restarts Bullet's clock (a push, a move, a wake) restarts both.
+  void updateActivationState(btScalar timeStep) override {
+    awake_.clear();
+    for (btRigidBody* body : dynamic_) {
+      BodyProxy* bp = WorldImpl::BodyOf(body);
+      if (!bp || body->getActivationState() == ISLAND_SLEEPING) continue;
+      bp->kinematicTouch = false;
+      awake_.push_back(bp);
+    }
+    if (!awake_.empty())
+      for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+        const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+        MarkKinematicTouch(*m, *m->getBody0(), *m->getBody1());
+        MarkKinematicTouch(*m, *m->getBody1(), *m->getBody0());
+      }
+    for (BodyProxy* bp : awake_) {
+      btRigidBody& body = *bp->rigid;
+      const btScalar clock = body.getDeactivationTime();
+      if (!bp->kinematicTouch) {
+        if (clock < bp->lastClock) bp->restClock = clock;
+        const btScalar alone = bp->touchPushed ? kRestAfterTouch : btScalar(0);
+        if (clock >= alone && clock < bp->restClock) body.setDeactivationTime(bp->restClock);
+      }
+      bp->restClock = AtRest(body) ? bp->restClock + timeStep : btScalar(0);
+    }
+    btDiscreteDynamicsWorld::updateActivationState(timeStep);
+    for (BodyProxy* bp : awake_) {
+      bp->lastClock = bp->rigid->getDeactivationTime();
+      bp->restClock = std::max(bp->restClock, bp->lastClock);
+    }
+  }
+
+  // As Bullet wakes the other side in its island pass; and whether the solver pushed at any
+  // contact between the two in this sub-step.
+  static void MarkKinematicTouch(const btPersistentManifold& m, const btCollisionObject& toucher,
+                                 const btCollisionObject& other) {
+    if (!toucher.isKinematicObject() || toucher.getActivationState() == ISLAND_SLEEPING) return;
+    BodyProxy* bp = WorldImpl::BodyOf(&other);
+    if (!bp) return;
+    if (!bp->kinematicTouch) bp->touchPushed = false;
+    bp->kinematicTouch = true;
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+      const btManifoldPoint& p = m.getContactPoint(k);
+      if (p.getAppliedImpulse() != 0 || p.m_appliedImpulseLateral1 != 0 ||
+          p.m_appliedImpulseLateral2 != 0)
+        bp->touchPushed = true;
+    }
+  }
+
+  // Bullet's test for a body that counts as resting.
+  static bool AtRest(const btRigidBody& body) {
+    const btScalar linear = body.getLinearSleepingThreshold();
+    const btScalar angular = body.getAngularSleepingThreshold();
+    return body.getLinearVelocity().length2() < linear * linear &&
+           body.getAngularVelocity().length2() < angular * angular;
+  }
+
   // Its rigid bodies, kept apart from the colliders (most of the world) for the loop above.
+  // (A body turns kinematic or dynamic only out of the world.)
   void addRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::addRigidBody(body);
-    bodies_.push_back(body);
-    mobile_.MarkStale();
+    Added(body);
   }
   void addRigidBody(btRigidBody* body, int group, int mask) override {
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-    bodies_.push_back(body);
-    mobile_.MarkStale();
+    Added(body);
   }
   void removeRigidBody(btRigidBody* body) override {
     btDiscreteDynamicsWorld::removeRigidBody(body);
     std::erase(bodies_, body);
+    std::erase(dynamic_, body);
+    mobile_.MarkStale();
+  }
+  void Added(btRigidBody* body) {
+    bodies_.push_back(body);
+    if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
     mobile_.MarkStale();
   }
   // Adding or removing reorders the world's objects.
@@ -339,6 +415,8 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
 
   void Reserve() {
     bodies_.reserve(kReservedBodies);
+    dynamic_.reserve(kReservedBodies);
+    awake_.reserve(kReservedBodies);
     mobile_.Reserve(kReservedBodies);
     m_constraints.reserve(kReservedConstraints);
     m_sortedConstraints.reserve(kReservedConstraints);
@@ -353,6 +431,8 @@ class ReservedWorld final : public btDiscreteDynamicsWorld {
 
  private:
   std::vector<btRigidBody*> bodies_;
+  std::vector<btRigidBody*> dynamic_;  // of those
+  std::vector<BodyProxy*> awake_;      // updateActivationState's scratch
   MobileObjects mobile_;
   PowerMemo linearDamping_, angularDamping_;
 };
@@ -430,6 +510,7 @@ ShapeProxy* WorldImpl::PartOf(const btCollisionObject* object, int childIndex) {
 
 StepDispatcher::StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
   m_manifoldsPtr.reserve(kReservedPairs);
+  manifolds_.reserve(kReservedPairs);
   triggerChecks_.reserve(kReservedPairs);
   setNearCallback(&StepDispatcher::NearCallback);
 }
@@ -453,6 +534,7 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
       SamePose(check->poseA, a->getWorldTransform()) &&
       SamePose(check->poseB, b->getWorldTransform()))
     return;
+  if (pair.m_algorithm && self.KeepsManifold(*pair.m_algorithm, *a, *b)) return;
   // Looked at even between two objects at rest: a trigger moved or reshaped next to a resting
   // body changes what overlaps.
   self.changedTrigger_ = true;
@@ -465,6 +547,23 @@ void StepDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     *check = seen;
   else
     self.triggerChecks_.push_back(seen);
+}
+
+// Only the overlap of a trigger pair is read (a point at a distance of zero or less, see
+// GatherPairs), so its narrow phase can be left out where it would not change that: an empty
+// manifold stays empty while the two stay surely farther apart than the distance at which Bullet
+// keeps a point; one with a touching point stays touching while two boxes surely overlap (Bullet's
+// box-box test then adds a touching point again).
+bool StepDispatcher::KeepsManifold(btCollisionAlgorithm& algorithm, const btCollisionObject& a,
+                                   const btCollisionObject& b) {
+  manifolds_.resize(0);
+  algorithm.getAllContactManifolds(manifolds_);
+  if (manifolds_.size() != 1) return false;
+  const btPersistentManifold& m = *manifolds_[0];
+  if (m.getNumContacts() == 0) return SurelyApart(a, b, m.getContactBreakingThreshold());
+  for (int k = 0; k < m.getNumContacts(); ++k)
+    if (m.getContactPoint(k).getDistance() <= 0) return BoxesSurelyOverlap(a, b);
+  return false;
 }
 
 void StepDispatcher::freeCollisionAlgorithm(void* ptr) {

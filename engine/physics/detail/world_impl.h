@@ -157,6 +157,13 @@ struct BodyProxy {
   bool kinematicSettled = false;
   BoundsMemo bounds;            // a kinematic body's
   bool touchesDynamic = false;  // a kinematic body's, at the end of the last step
+  // A dynamic body's rest clock as the world keeps it (see ReservedWorld::updateActivationState),
+  // Bullet's as the last sub-step left it, whether an awake kinematic object touches it now, and
+  // whether the last sub-step with such a touch pushed it there.
+  btScalar restClock = 0;
+  btScalar lastClock = 0;
+  bool kinematicTouch = false;
+  bool touchPushed = false;
 
   bool Dynamic() const { return rigid && !kinematic; }
 };
@@ -227,7 +234,11 @@ class StepDispatcher final : public btCollisionDispatcher {
  private:
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
+  // Whether the pair's manifold holds what a narrow phase now would leave in it.
+  bool KeepsManifold(btCollisionAlgorithm& algorithm, const btCollisionObject& a,
+                     const btCollisionObject& b);
   std::vector<TriggerCheck> triggerChecks_;
+  btManifoldArray manifolds_;    // KeepsManifold's scratch
   bool changedTrigger_ = false;  // the pair being looked at is a trigger pair that changed
 };
 

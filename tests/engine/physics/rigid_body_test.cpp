@@ -115,6 +115,40 @@ TEST_F(PhysicsTest, AStillKinematicBodySleepsUnlessADynamicOneTouchesIt) {
   EXPECT_FALSE(Physics::CheckSphere({10, 0, -0.4f}, 0.05f)) << "not where it stood";
 }
 
+// A kinematic hand held next to a resting crate keeps it awake (Bullet wakes what an awake
+// kinematic object touches), but the time the crate rests meanwhile counts: taken away, the hand
+// leaves a crate that has rested long enough asleep at once, not a whole sleep time later. A push
+// while the hand is there starts the crate's rest over. (A crate whose kinematic support goes away
+// still falls: see the test above.)
+TEST_F(PhysicsTest, ABodyKeptAwakeByAKinematicTouchSleepsOnceLeftIfItRestedThroughIt) {
+  Box("Floor", {0, -0.5f, 0}, {4, 1, 4});
+  engine::SceneObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto& rb = Body(crate);
+  engine::SceneObject& hand = Box("Hand", {1.01f, 0.5f, 0}, {1, 1, 1});
+  Body(hand, 1.0f, true);
+  const auto takeHandAway = [&] { hand.GetTransform().SetPosition({10, 0.5f, 0}); };
+  const auto putHandBack = [&] { hand.GetTransform().SetPosition({1.01f, 0.5f, 0}); };
+
+  Seconds(4);
+  ASSERT_FALSE(rb.IsSleeping()) << "the hand keeps it awake";
+  takeHandAway();
+  Steps(2);
+  EXPECT_TRUE(rb.IsSleeping()) << "it rested for four seconds";
+  EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f);
+
+  putHandBack();
+  Seconds(3);
+  ASSERT_FALSE(rb.IsSleeping());
+  rb.AddForce({0, 2, 0}, ForceMode::VelocityChange);
+  Seconds(1);
+  takeHandAway();
+  Seconds(0.7f);
+  EXPECT_FALSE(rb.IsSleeping()) << "its rest began after the push";
+  Seconds(1.5f);
+  EXPECT_TRUE(rb.IsSleeping());
+  EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyThatStoodStillPushesWithTheSpeedItMovesAt) {
   engine::SceneObject& pusher = Box("Pusher", {-2, 0, 0}, {1, 1, 1});
   Body(pusher, 1.0f, true);

@@ -3,6 +3,10 @@
 // millimetres of touching, where a bound too bold would show.
 #include "engine/physics/detail/shape_bounds.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
@@ -14,9 +18,11 @@
 namespace physics_test {
 namespace {
 
+using engine::physics_detail::BoxesSurelyOverlap;
 using engine::physics_detail::CapsuleSweep;
 using engine::physics_detail::Overlap;
 using engine::physics_detail::SphereOverlap;
+using engine::physics_detail::SurelyApart;
 using engine::physics_detail::SweepSurelyMisses;
 
 class Bullet {
@@ -33,6 +39,39 @@ class Bullet {
     world_.convexSweepTest(&capsule, start, end, result);
     world_.removeCollisionObject(&object);
     return result.hasHit();
+  }
+
+  // Bullet's distance between two convex shapes (negative where they overlap), by its own
+  // closest-point search.
+  static btScalar Distance(const btCollisionObject& a, const btCollisionObject& b) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector detector(static_cast<const btConvexShape*>(a.getCollisionShape()),
+                               static_cast<const btConvexShape*>(b.getCollisionShape()), &simplex,
+                               &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = a.getWorldTransform();
+    input.m_transformB = b.getWorldTransform();
+    btPointCollector closest;
+    detector.getClosestPoints(input, closest, nullptr);
+    return closest.m_distance;
+  }
+
+  // Whether a step of Bullet's world finds the two touching or overlapping, as the world's trigger
+  // pairs count it (a point at a distance of zero or less in their manifold).
+  bool Touch(btCollisionObject& a, btCollisionObject& b) {
+    world_.addCollisionObject(&a);
+    world_.addCollisionObject(&b);
+    world_.performDiscreteCollisionDetection();
+    bool hit = false;
+    for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+      for (int k = 0; k < m->getNumContacts(); ++k)
+        if (m->getContactPoint(k).getDistance() <= 0) hit = true;
+    }
+    world_.removeCollisionObject(&a);
+    world_.removeCollisionObject(&b);
+    return hit;
   }
 
   // Whether Bullet finds the sphere touching or inside the object, as the world's sphere check
@@ -131,6 +170,77 @@ TEST(ShapeBounds, ASweepCalledASureMissIsOneBulletFindsNothingOn) {
     if (!anywhere && gap < 0.01f) ++closeMisses;
   }
   EXPECT_GT(closeMisses, 200) << "too few sweeps within a centimetre of the shape to tell";
+}
+
+// A capsule, a box or a sphere, turned at random in half the cases, just off a face of the box
+// around `near` (or a little into it) or anywhere around.
+void PlaceBeside(Scene& s, const Scene& near, std::mt19937& rng) {
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), coin(0.0f, 1.0f), gap(-0.05f, 0.1f),
+      radius(0.1f, 0.6f), cylinder(0.0f, 2.0f);
+  if (coin(rng) < 0.3f) {
+    const float r = radius(rng);
+    const float h = cylinder(rng);
+    s.half = btVector3(r, r + h * 0.5f, r);
+    s.shape = std::make_unique<btCapsuleShape>(r, h);
+    s.object.setCollisionShape(s.shape.get());
+    s.object.setWorldTransform(btTransform::getIdentity());
+  } else {
+    Place(s, rng);
+  }
+  btVector3 normal(0, 0, 0);
+  btVector3 at = NearFace(near, gap(rng), rng, normal);
+  const btMatrix3x3& basis = s.object.getWorldTransform().getBasis();
+  btScalar reach = 0;
+  for (int j = 0; j < 3; ++j) reach += std::abs(normal.dot(basis.getColumn(j))) * s.half[j];
+  at += normal * reach;
+  if (coin(rng) < 0.2f) at = btVector3(unit(rng), unit(rng), unit(rng)) * 4;
+  s.object.getWorldTransform().setOrigin(at);
+}
+
+// A box resting `depth` into the middle of a face of box `on`, turned as that one is.
+void Stack(Scene& s, const Scene& on, float depth, std::mt19937& rng) {
+  std::uniform_real_distribution<float> size(0.05f, 3.0f);
+  std::uniform_int_distribution<int> face(0, 5);
+  const btVector3 half(size(rng), size(rng), size(rng));
+  auto box = std::make_unique<btBoxShape>(half);
+  box->setMargin(std::min({0.04f, half.x() * 0.5f, half.y() * 0.5f, half.z() * 0.5f}));
+  s.half = half;
+  s.shape = std::move(box);
+  const int f = face(rng);
+  btVector3 local(0, 0, 0);
+  local[f % 3] = (f < 3 ? 1.0f : -1.0f) * (on.half[f % 3] + half[f % 3] - depth);
+  s.object.setCollisionShape(s.shape.get());
+  s.object.setWorldTransform(btTransform(on.object.getWorldTransform().getRotation(),
+                                         on.object.getWorldTransform() * local));
+}
+
+TEST(ShapeBounds, TwoShapesCalledSurelyApartOrOverlappingAreSoForBullet) {
+  std::mt19937 rng(33);
+  std::uniform_real_distribution<float> contact(0.0f, 0.1f), overlap(-0.02f, 0.15f);
+  Bullet bullet;
+  int close[2] = {0, 0};
+  for (int i = 0; i < 20000; ++i) {
+    Scene a, b;
+    Place(a, rng);
+    if (i % 2 == 0 && a.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      Stack(b, a, overlap(rng), rng);
+    else
+      PlaceBeside(b, a, rng);
+    const float distance = contact(rng);
+    if (SurelyApart(a.object, b.object, distance)) {
+      const btScalar apart = Bullet::Distance(a.object, b.object);
+      EXPECT_GT(apart, distance) << "case " << i;
+      if (apart < distance + 0.01f) ++close[0];
+    }
+    if (BoxesSurelyOverlap(a.object, b.object)) {
+      EXPECT_TRUE(bullet.Touch(a.object, b.object)) << "case " << i;
+      // Both margins deep is where the claim begins (it leaves them out).
+      const btScalar margins = a.shape->getMargin() + b.shape->getMargin();
+      if (Bullet::Distance(a.object, b.object) > -margins - 0.01f) ++close[1];
+    }
+  }
+  EXPECT_GT(close[0], 100) << "too few pairs called apart within a centimetre of touching";
+  EXPECT_GT(close[1], 100) << "too few boxes called overlapping within a centimetre of the bound";
 }
 
 TEST(ShapeBounds, ASphereCalledSureIsSoForBullet) {
