@@ -51,11 +51,6 @@ bool GlPostProcess::Ready(std::string& error) {
 bool GlPostProcess::Init(std::string&) {
   sceneFbo_ = gl::NewFramebuffer();
   sceneColour_ = gl::NewRenderTexture();
-  // Every read of the scene is at level 0 (texelFetch, or textureLod with a level of 0, which
-  // magnifies), so the minifying filter is never used: nearest there makes the filters differ,
-  // and the software rasteriser then builds the bright pass's bilinear taps as one sampling
-  // routine that all of them call instead of a copy at each, a third of that pass's compile.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   sceneDepth_ = gl::NewRenderbuffer();
   bloomFbo_ = gl::NewFramebuffer();
   bloomColour_ = gl::NewRenderTexture();

@@ -24,14 +24,6 @@ void SetVec3(GLint location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
 }
 
-// The attributes of MeshVertex in the bound vertex array, from the bound buffer.
-void SetMeshLayout() {
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  gl::VertexAttribute(0, 3, GL_FLOAT, stride, offsetof(MeshVertex, position));
-  gl::VertexAttribute(1, 3, GL_FLOAT, stride, offsetof(MeshVertex, normal));
-  gl::VertexAttribute(2, 4, GL_UNSIGNED_BYTE, stride, offsetof(MeshVertex, r));
-}
-
 }  // namespace
 
 GlRenderBackend::GlRenderBackend() {
@@ -42,10 +34,11 @@ GlRenderBackend::GlRenderBackend() {
 GlRenderBackend::~GlRenderBackend() {
   // Meshes still alive are uploaded afresh by whichever backend draws them next.
   for (const auto& [id, buffers] : meshes_) DeleteBuffers(buffers);
-  GLuint buffers[] = {cornerVbo_, instanceVbo_, skyVbo_};
-  glDeleteBuffers(3, buffers);
-  GLuint vaos[] = {particleVao_, emptyVao_, skyVao_};
-  glDeleteVertexArrays(3, vaos);
+  GLuint buffers[] = {cornerVbo_, instanceVbo_};
+  glDeleteBuffers(2, buffers);
+  GLuint vaos[] = {particleVao_, emptyVao_};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteProgram(sky_);
   glDeleteProgram(mesh_);
   glDeleteProgram(particle_);
 }
@@ -70,13 +63,6 @@ bool GlRenderBackend::Init() {
   glVertexAttribDivisor(1, 1);
   glEnableVertexAttribArray(2);
   glVertexAttribDivisor(2, 1);
-  skyVao_ = gl::NewVertexArray();
-  skyVbo_ = gl::NewBuffer();
-  glBindVertexArray(skyVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kFullScreenTriangle * sizeof(MeshVertex)),
-               nullptr, GL_DYNAMIC_DRAW);
-  SetMeshLayout();
   glBindVertexArray(0);
 
   return true;
@@ -100,18 +86,24 @@ bool GlRenderBackend::Compile(GLuint& program, const char* vertex, const char* f
   return Ready(program != 0);
 }
 
+bool GlRenderBackend::ReadySky() {
+  if (sky_) return true;
+  if (!Compile(sky_, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment)) return false;
+  const auto u = [this](const char* name) { return glGetUniformLocation(sky_, name); };
+  skyU_ = {u("uInvViewProj"), u("uZenith"),        u("uHorizon"),   u("uGround"),
+           u("uExponent"),    u("uSunDir"),        u("uSunRadius"), u("uSunColour"),
+           u("uStarDensity"), u("uStarBrightness")};
+  return true;
+}
+
 bool GlRenderBackend::ReadyMesh() {
   if (mesh_) return true;
   if (!Compile(mesh_, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment)) return false;
   const auto u = [this](const char* name) { return glGetUniformLocation(mesh_, name); };
-  meshU_ = {u("uModel"),      u("uViewProj"),        u("uNormalMatrix"),
-            u("uBaseColour"), u("uUseVertexColour"), u("uEmissive"),
-            u("uSpecular"),   u("uLightDir"),        u("uLightColour"),
-            u("uAmbient"),    u("uReflectionTint"),  u("uCameraPos"),
-            u("uFogColour"),  u("uFogParams"),       u("uSky"),
-            u("uZenith"),     u("uHorizon"),         u("uGround"),
-            u("uExponent"),   u("uSunDir"),          u("uSunRadius"),
-            u("uSunColour"),  u("uStarDensity"),     u("uStarBrightness")};
+  meshU_ = {u("uModel"),           u("uViewProj"), u("uNormalMatrix"),   u("uBaseColour"),
+            u("uUseVertexColour"), u("uEmissive"), u("uSpecular"),       u("uLightDir"),
+            u("uLightColour"),     u("uAmbient"),  u("uReflectionTint"), u("uCameraPos"),
+            u("uFogColour"),       u("uFogParams")};
   return true;
 }
 
@@ -149,7 +141,10 @@ const GlRenderBackend::MeshBuffers* GlRenderBackend::Upload(const Mesh& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    SetMeshLayout();
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    gl::VertexAttribute(0, 3, GL_FLOAT, stride, offsetof(MeshVertex, position));
+    gl::VertexAttribute(1, 3, GL_FLOAT, stride, offsetof(MeshVertex, normal));
+    gl::VertexAttribute(2, 4, GL_UNSIGNED_BYTE, stride, offsetof(MeshVertex, r));
   }
   if (g.version != mesh.Version()) {
     g.version = mesh.Version();
@@ -203,6 +198,8 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
     glFrontFace(GL_CW);
     DrawMeshes(frame, frame.opaque, stats);
     glDisable(GL_CULL_FACE);
+    // The sky after the opaque meshes, on the far plane behind them: the depth test leaves out
+    // the pixels they cover before the sky's costly shading instead of after.
     if (frame.view.clearToSky) DrawSky(frame, stats);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -222,46 +219,26 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   stats.glObjectsCreated = static_cast<int>(gl::CreatedCount() - createdBefore);
 }
 
-// The sky as the mesh program draws it, in the meshes' state: a triangle over the screen on the
-// far plane (depth 1, as cleared, so writing it changes nothing), identity matrices, each corner's
-// view ray (far point less near point) in its normal.
 void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
-  if (!ReadyMesh()) return;
+  if (!ReadySky()) return;
   const SkyboxMaterial& sky = *frame.settings->skybox;
-  const glm::dmat4 toWorld = glm::inverse(glm::dmat4(frame.view.projection * frame.view.view));
-  const auto at = [&toWorld](double x, double y, double z) {
-    const glm::dvec4 p = toWorld * glm::dvec4(x, y, z, 1.0);
-    return glm::dvec3(p) / p.w;
-  };
-  constexpr double kCorners[kFullScreenTriangle][2] = {{-1.0, -1.0}, {3.0, -1.0}, {-1.0, 3.0}};
-  MeshVertex corners[kFullScreenTriangle];
-  for (int i = 0; i < kFullScreenTriangle; ++i) {
-    const double x = kCorners[i][0], y = kCorners[i][1];
-    corners[i].position = Vec3(static_cast<float>(x), static_cast<float>(y), 1.0f);
-    corners[i].normal = Vec3(at(x, y, 1.0) - at(x, y, -1.0));
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(corners), corners);
-  glUseProgram(mesh_);
-  const Mat4 identity(1.0f);
-  SetMat4(meshU_.model, identity);
-  SetMat4(meshU_.viewProj, identity);
-  const glm::mat3 identity3(1.0f);
-  glUniformMatrix3fv(meshU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
-  glUniform1i(meshU_.sky, 1);
-  SetVec3(meshU_.zenith, sky.zenithColour);
-  SetVec3(meshU_.horizon, sky.horizonColour);
-  SetVec3(meshU_.ground, sky.groundColour);
-  glUniform1f(meshU_.exponent, sky.gradientExponent);
+  glDepthMask(GL_FALSE);
+  gl::BlendAsCopy();
+  glUseProgram(sky_);
+  SetMat4(skyU_.invViewProj, glm::inverse(frame.view.projection * frame.view.view));
+  SetVec3(skyU_.zenith, sky.zenithColour);
+  SetVec3(skyU_.horizon, sky.horizonColour);
+  SetVec3(skyU_.ground, sky.groundColour);
+  glUniform1f(skyU_.exponent, sky.gradientExponent);
   const bool sun = sky.sunSize > 0.0f && glm::dot(sky.sunDirection, sky.sunDirection) > 0.0f;
-  SetVec3(meshU_.sunDir, sun ? glm::normalize(sky.sunDirection) : Vec3(0, 1, 0));
-  glUniform1f(meshU_.sunRadius, sun ? glm::radians(sky.sunSize) : 0.0f);
-  SetVec3(meshU_.sunColour, sky.sunColour);
-  glUniform1f(meshU_.starDensity, glm::clamp(sky.starDensity, 0.0f, 1.0f));
-  glUniform1f(meshU_.starBrightness, sky.starBrightness);
-  glBindVertexArray(skyVao_);
+  SetVec3(skyU_.sunDir, sun ? glm::normalize(sky.sunDirection) : Vec3(0, 1, 0));
+  glUniform1f(skyU_.sunRadius, sun ? glm::radians(sky.sunSize) : 0.0f);
+  SetVec3(skyU_.sunColour, sky.sunColour);
+  glUniform1f(skyU_.starDensity, glm::clamp(sky.starDensity, 0.0f, 1.0f));
+  glUniform1f(skyU_.starBrightness, sky.starBrightness);
+  glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, kFullScreenTriangle);
-  glUniform1i(meshU_.sky, 0);
+  glDisable(GL_BLEND);
   ++stats.drawCalls;
 }
 

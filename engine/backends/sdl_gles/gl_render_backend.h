@@ -36,6 +36,7 @@ class GlRenderBackend : public RenderBackend {
   // failure.
   bool Ready(bool ready);
   bool Compile(GLuint& program, const char* vertex, const char* fragment);
+  bool ReadySky();
   bool ReadyMesh();
   bool ReadyParticle();
   void DrawSky(const FrameData& frame, RenderStats& stats);
@@ -57,16 +58,17 @@ class GlRenderBackend : public RenderBackend {
   std::string error_;
   std::unordered_map<MeshId, MeshBuffers> meshes_;
   GLuint emptyVao_ = 0;
-  // The sky's triangle, in the meshes' vertex layout: its corners and their view rays.
-  GLuint skyVao_ = 0, skyVbo_ = 0;
 
-  // The meshes' program, which draws the sky too.
+  GLuint sky_ = 0;
+  struct {
+    GLint invViewProj, zenith, horizon, ground, exponent, sunDir, sunRadius, sunColour, starDensity,
+        starBrightness;
+  } skyU_{};
+
   GLuint mesh_ = 0;
   struct {
     GLint model, viewProj, normalMatrix, baseColour, useVertexColour, emissive, specular, lightDir,
         lightColour, ambient, reflectionTint, cameraPos, fogColour, fogParams;
-    GLint sky, zenith, horizon, ground, exponent, sunDir, sunRadius, sunColour, starDensity,
-        starBrightness;
   } meshU_{};
 
   GLuint particle_ = 0, particleVao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;

@@ -21,19 +21,11 @@ void main() {
 }
 )";
 
-// The meshes and the sky are one program drawn in one state, so the software rasteriser compiles
-// one fragment program, one vertex program and one setup routine for both rather than two of
-// each: the sky is a triangle over the screen on the far plane, drawn after the opaque meshes
-// (the depth test leaves out the pixels they cover before its shading), with identity matrices,
-// its corners' view rays in the normal. The rays are linear across the screen, so the
-// interpolated normal is each pixel's ray. The branch is on a uniform, so each pixel runs only
-// its side.
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColour;
-uniform bool uSky;
 uniform vec4 uBaseColour;
 uniform float uUseVertexColour;
 uniform vec3 uEmissive;
@@ -45,6 +37,62 @@ uniform vec3 uReflectionTint;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColour;
 uniform vec3 uFogParams;  // enabled, start, end
+out vec4 fragColour;
+// x to the 32nd by squaring: the software rasteriser's pow is a log and an exp in every pixel.
+float Pow32(float x) {
+  x *= x;
+  x *= x;
+  x *= x;
+  x *= x;
+  return x * x;
+}
+void main() {
+  vec4 base = uBaseColour * mix(vec4(1.0), vColour, uUseVertexColour);
+  vec3 n = normalize(vNormal);
+  vec3 toLight = -uLightDir;
+  float diffuse = max(dot(n, toLight), 0.0);
+  vec3 eye = uCameraPos - vWorldPos;
+  float distance = length(eye);
+  vec3 toEye = eye / max(distance, 1e-6);
+  vec3 halfway = normalize(toLight + toEye);
+  float highlight = diffuse > 0.0 ? Pow32(max(dot(n, halfway), 0.0)) * uSpecular : 0.0;
+  vec3 colour = base.rgb * (uAmbient + uLightColour * diffuse) +
+                uLightColour * uReflectionTint * highlight + uEmissive;
+  float fog = uFogParams.x *
+              clamp((distance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  fragColour = vec4(mix(colour, uFogColour, fog), base.a);
+}
+)";
+
+// One triangle covering the screen, from gl_VertexID alone.
+inline constexpr const char* kFullScreenVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky's view ray at the near and far planes, in world space. Both are linear in the screen
+// position, so the rasteriser interpolates them exactly and the pixels only divide: two matrix
+// products a pixel make the software rasteriser's shader compile a third slower.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -55,20 +103,13 @@ uniform vec3 uSunColour;
 uniform float uStarDensity;
 uniform float uStarBrightness;
 out vec4 fragColour;
-// x to the 32nd by squaring: the software rasteriser's pow is a log and an exp in every pixel.
-float Pow32(float x) {
-  x *= x;
-  x *= x;
-  x *= x;
-  x *= x;
-  return x * x;
-}
 float Hash(vec3 p) {
   p = fract(p * 0.3183099 + 0.1);
   p *= 17.0;
   return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
-vec3 Sky(vec3 dir) {
+void main() {
+  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   vec3 colour = mix(uHorizon, dir.y >= 0.0 ? uZenith : uGround, pow(abs(dir.y), uExponent));
   if (uStarDensity > 0.0 && dir.y > 0.0) {
     vec3 cell = floor(dir * 180.0);
@@ -81,37 +122,7 @@ vec3 Sky(vec3 dir) {
     float disc = 1.0 - clamp((angle - uSunRadius) / (uSunRadius * 0.5), 0.0, 1.0);
     colour = mix(colour, uSunColour, disc);
   }
-  return colour;
-}
-void main() {
-  vec3 n = normalize(vNormal);
-  if (uSky) {
-    fragColour = vec4(Sky(n), 1.0);
-  } else {
-    vec4 base = uBaseColour * mix(vec4(1.0), vColour, uUseVertexColour);
-    vec3 toLight = -uLightDir;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 eye = uCameraPos - vWorldPos;
-    float distance = length(eye);
-    vec3 toEye = eye / max(distance, 1e-6);
-    vec3 halfway = normalize(toLight + toEye);
-    float highlight = diffuse > 0.0 ? Pow32(max(dot(n, halfway), 0.0)) * uSpecular : 0.0;
-    vec3 colour = base.rgb * (uAmbient + uLightColour * diffuse) +
-                  uLightColour * uReflectionTint * highlight + uEmissive;
-    float fog = uFogParams.x *
-                clamp((distance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-    fragColour = vec4(mix(colour, uFogColour, fog), base.a);
-  }
-}
-)";
-
-// One triangle covering the screen, from gl_VertexID alone.
-inline constexpr const char* kFullScreenVertex = R"(#version 300 es
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vUv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 1.0, 1.0);
+  fragColour = vec4(colour, 1.0);
 }
 )";
 
