@@ -47,7 +47,8 @@ if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
   set +m
   trap 'while kill -0 "$web_build_pid" 2>/dev/null && [ ! -f "$installed" ]; do sleep 1; done
     kill -- -"$web_build_pid" 2>/dev/null || true
-    rm -f "$web_build_log" "$installed" "$web_built" "$web_build_log.arm64"' EXIT
+    [ -z "${web_test_pid:-}" ] || kill -- -"$web_test_pid" 2>/dev/null || true
+    rm -f "$web_build_log" "$installed" "$web_built" "$web_build_log".*' EXIT
 fi
 
 # The test trees compile every target's files in batches (unity builds): each header is parsed
@@ -85,23 +86,42 @@ if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then
   bash scripts/fuzz.sh
   lap fuzz
 fi
-# The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1).
+# The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1). The browser test waits
+# on frames far more than it computes (it leaves its two cores 80% idle), so it runs beside the
+# arm64 pass below, in its own process group; its log is printed when it ends.
+web_test_pid=""
 if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
   while [ ! -f "$web_built" ] && kill -0 "$web_build_pid" 2>/dev/null; do sleep 1; done
   cat "$web_build_log"
   [ "$(cat "$web_built" 2>/dev/null)" = 0 ] || { echo "the web build failed"; exit 1; }
   lap "web build (the wait for it)"
-  bash scripts/test-web.sh
-  lap "web test"
+  set -m
+  (
+    start=$(date +%s)
+    status=0
+    bash scripts/test-web.sh || status=$?
+    echo "time: web test $(($(date +%s) - start)) s (beside the arm64 pass)"
+    exit "$status"
+  ) >"$web_build_log.web-test" 2>&1 &
+  web_test_pid=$!
+  set +m
 fi
-# Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1).
-# A new pass goes above this one.
+# Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1),
+# a step below the browser test's priority, so its frames come first. A new pass goes above this one.
 if [ "${PLANKRUN_NO_ARM64:-0}" != 1 ]; then
   if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
     wait "$web_build_pid" || true
     lap "arm64 build (the wait for it)"
   fi
-  bash scripts/test-arm64.sh
+  nice -n 10 bash scripts/test-arm64.sh
   lap arm64
+fi
+if [ -n "$web_test_pid" ]; then
+  web_test_status=0
+  wait "$web_test_pid" || web_test_status=$?
+  web_test_pid=""
+  cat "$web_build_log.web-test"
+  [ "$web_test_status" = 0 ] || { echo "the web test failed"; exit 1; }
+  lap "web test (the wait for it)"
 fi
 echo "all tests passed"
