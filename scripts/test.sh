@@ -3,7 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the tests labelled `threads` under
 # ThreadSanitizer (skip both with PLANKRUN_NO_SANITIZE=1), then the fuzz targets for a bounded
 # run each (skip with PLANKRUN_NO_FUZZ=1), then the web build in headless Chromium (skip with
-# PLANKRUN_NO_WEB=1), and last the arm64 build under qemu (skip with PLANKRUN_NO_ARM64=1). Each later pass is one block below, skipped by its own variable.
+# PLANKRUN_NO_WEB=1) beside the arm64 build under qemu (skip with PLANKRUN_NO_ARM64=1). Each
+# later pass is one block below, skipped by its own variable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step's wall time, printed as it ends ("time: Release build 300 s"), so a slow CI run shows
