@@ -13,6 +13,8 @@ built=$SECONDS
 bash scripts/build.sh build-arm64 -DCMAKE_BUILD_TYPE=Release -DPLANKRUN_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake"
 echo "test-arm64: built ($((SECONDS - built)) s)"
+# PLANKRUN_ARM64_BUILD_ONLY=1: the build alone (scripts/test.sh makes it ahead, in idle moments).
+[ "${PLANKRUN_ARM64_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 # Left out:
 # - the tests that draw real frames through an OpenGL ES window (the window, render smoke and UI

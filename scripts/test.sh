@@ -3,7 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the tests labelled `threads` under
 # ThreadSanitizer (skip both with PLANKRUN_NO_SANITIZE=1), then the fuzz targets for a bounded
 # run each (skip with PLANKRUN_NO_FUZZ=1), then the web build in headless Chromium (skip with
-# PLANKRUN_NO_WEB=1), and last the arm64 build under qemu (skip with PLANKRUN_NO_ARM64=1). Each later pass is one block below, skipped by its own variable.
+# PLANKRUN_NO_WEB=1) beside the arm64 build under qemu (skip with PLANKRUN_NO_ARM64=1). Each
+# later pass is one block below, skipped by its own variable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step's wall time, printed as it ends ("time: Release build 300 s"), so a slow CI run shows
@@ -20,25 +21,35 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # The later passes' packages (emscripten, Chromium, the arm64 toolchain and libraries: a minute
 # or two of downloads on a new machine) are installed from the start, while the cores compile.
-# Then the web build (emscripten's dependencies from Debian's sources, then the game) runs at the
-# lowest priority, in the moments the passes before it leave a core idle (links, configure steps,
-# tests waiting); the web pass then finds it built. Its own process group, so an early exit ends
-# all of it, though not in the middle of an install.
+# Then the web build (emscripten's dependencies from Debian's sources, then the game, its files
+# in batches as the test trees' are) and after it the arm64 build run at the lowest priority, in
+# the moments the passes before them leave a core idle (links, configure steps, tests waiting,
+# the browser test); each pass then finds its build made or begun. Their own process group, so
+# an early exit ends all of it, though not in the middle of an install.
 if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
   later=(web browser)
   [ "${PLANKRUN_NO_ARM64:-0}" = 1 ] || later+=(arm64)
   web_build_log=$(mktemp)
   installed=$web_build_log.installed
+  web_built=$web_build_log.status  # the web build's exit status, written when it ends
   set -m
   {
     bash scripts/setup.sh "${later[@]}"
     touch "$installed"
-    nice -n 19 bash scripts/build-web.sh
+    status=0
+    nice -n 19 bash scripts/build-web.sh -DCMAKE_UNITY_BUILD=ON || status=$?
+    echo "$status" >"$web_built"
+    if [ "$status" = 0 ] && [ "${PLANKRUN_NO_ARM64:-0}" != 1 ]; then
+      # Its output is the arm64 pass's to print; a failure there is found again by that pass.
+      PLANKRUN_ARM64_BUILD_ONLY=1 nice -n 19 bash scripts/test-arm64.sh >"$web_build_log.arm64" 2>&1 || true
+    fi
   } >"$web_build_log" 2>&1 &
   web_build_pid=$!
   set +m
   trap 'while kill -0 "$web_build_pid" 2>/dev/null && [ ! -f "$installed" ]; do sleep 1; done
-    kill -- -"$web_build_pid" 2>/dev/null || true; rm -f "$web_build_log" "$installed"' EXIT
+    kill -- -"$web_build_pid" 2>/dev/null || true
+    [ -z "${web_test_pid:-}" ] || kill -- -"$web_test_pid" 2>/dev/null || true
+    rm -f "$web_build_log" "$installed" "$web_built" "$web_build_log".*' EXIT
 fi
 
 # The test trees compile every target's files in batches (unity builds): each header is parsed
@@ -76,20 +87,42 @@ if [ "${PLANKRUN_NO_FUZZ:-0}" != 1 ]; then
   bash scripts/fuzz.sh
   lap fuzz
 fi
-# The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1).
+# The web build played in headless Chromium (skip with PLANKRUN_NO_WEB=1). The browser test waits
+# on frames far more than it computes (it leaves its two cores 80% idle), so it runs beside the
+# arm64 pass below, in its own process group; its log is printed when it ends.
+web_test_pid=""
 if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
-  web_build_status=0
-  wait "$web_build_pid" || web_build_status=$?
+  while [ ! -f "$web_built" ] && kill -0 "$web_build_pid" 2>/dev/null; do sleep 1; done
   cat "$web_build_log"
-  [ "$web_build_status" = 0 ] || { echo "the web build failed"; exit 1; }
+  [ "$(cat "$web_built" 2>/dev/null)" = 0 ] || { echo "the web build failed"; exit 1; }
   lap "web build (the wait for it)"
-  bash scripts/test-web.sh
-  lap "web test"
+  set -m
+  (
+    start=$(date +%s)
+    status=0
+    bash scripts/test-web.sh || status=$?
+    echo "time: web test $(($(date +%s) - start)) s (beside the arm64 pass)"
+    exit "$status"
+  ) >"$web_build_log.web-test" 2>&1 &
+  web_test_pid=$!
+  set +m
 fi
-# Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1).
-# A new pass goes above this one.
+# Last, the phone's processor: cross-compiled, the tests under qemu (skip with PLANKRUN_NO_ARM64=1),
+# a step below the browser test's priority, so its frames come first. A new pass goes above this one.
 if [ "${PLANKRUN_NO_ARM64:-0}" != 1 ]; then
-  bash scripts/test-arm64.sh
+  if [ "${PLANKRUN_NO_WEB:-0}" != 1 ]; then
+    wait "$web_build_pid" || true
+    lap "arm64 build (the wait for it)"
+  fi
+  nice -n 10 bash scripts/test-arm64.sh
   lap arm64
+fi
+if [ -n "$web_test_pid" ]; then
+  web_test_status=0
+  wait "$web_test_pid" || web_test_status=$?
+  web_test_pid=""
+  cat "$web_build_log.web-test"
+  [ "$web_test_status" = 0 ] || { echo "the web test failed"; exit 1; }
+  lap "web test (the wait for it)"
 fi
 echo "all tests passed"

@@ -1,16 +1,20 @@
 // Plays the web build in Debian's headless Chromium shaped like a phone, through touch:
 // boot, menu, a landed plank, a miss, Retry, a reload that keeps the apples, the Back button
 // (the level to the menu, then off the page), and the tab hidden and shown.
+// The phone's scale 3 is kept where scale matters: the boot and the menu drawn at three times
+// the page's size (their screenshots) and the menu's tap into the level, on a page of its own.
+// The play after it is drawn at scale 1: the software renderer draws a ninth of the pixels, 30
+// frames a second on two cores instead of 3 or 4, and the game's time goes by frames.
 // node play_test.mjs URL SCREENSHOT_DIR; exits 1 with the reason on any failure, any console
-// error or any WebGL error. Prints the frame rate and main-thread time it saw while playing
-// (scripts/bench-web.sh measures them properly, with the bot on real time).
+// error or any WebGL error. Prints the frame rate and main-thread time it saw while playing, at
+// scale 1 (scripts/bench-web.sh measures them properly, with the bot on real time).
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 const [url, shots] = process.argv.slice(2);
-const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const phone = (scale) => ({ width: 390, height: 844, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
 const agent =
   "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36";
 
@@ -42,9 +46,10 @@ function fail(why) {
   throw new Error(why);
 }
 
-async function openPage() {
-  const page = await browser.newPage();
-  await page.emulate({ viewport: phone, userAgent: agent });
+// A page of the phone at a scale; in its own browser context (storage of its own) when given one.
+async function openPage(scale, context = browser) {
+  const page = await context.newPage();
+  await page.emulate({ viewport: phone(scale), userAgent: agent });
   page.on("console", (m) => {
     const text = m.text();
     if (text.startsWith("{")) {
@@ -120,24 +125,42 @@ async function holdFrames(page, x, y, frames) {
   await page.touchscreen.touchEnd();
 }
 
-let page = await openPage();
+// The boot, then the main menu 2 s later.
+async function bootToMenu() {
+  const boot = await waitFor("the boot screen", scene("Boot"), 60);
+  const menu = await waitFor("the main menu", scene("MainMenu"), 10);
+  if (menu.t - boot.t < 1.5 || menu.t - boot.t > 4) fail(`menu after ${menu.t - boot.t} s, not 2 s`);
+  await waitFrames(page, 72);  // the fade in
+}
+
+// Above the promotion bubble and below the title: a tap there plays the selected level.
+async function tapToPlay() {
+  const mark = trace.length;
+  await tap(page, 90, 300);
+  const level = await waitFor("the level", since(mark, "scene_loaded"), 30);
+  if (level.index !== 2) fail("the tap opened scene " + level.name);
+  return mark;
+}
+
+// At scale 3, in a context of its own so the play below starts from a first launch as well.
+const scaled = await browser.createBrowserContext();
+let page = await openPage(3, scaled);
 const loadStart = Date.now();
 await page.goto(game, { waitUntil: "load" });
-const boot = await waitFor("the boot screen", scene("Boot"), 60);
+await waitFor("the boot screen", scene("Boot"), 60);
 await sleep(300);
 await page.screenshot({ path: path.join(shots, "web-boot.png") });
 const firstFrameMs = Date.now() - loadStart;
-
-const menu = await waitFor("the main menu", scene("MainMenu"), 10);
-if (menu.t - boot.t < 1.5 || menu.t - boot.t > 4) fail(`menu after ${menu.t - boot.t} s, not 2 s`);
-await waitFrames(page, 72);  // the fade in
+await bootToMenu();
 await page.screenshot({ path: path.join(shots, "web-menu.png") });
+await tapToPlay();
+await scaled.close();
 
-// Above the promotion bubble and below the title: a tap there plays the selected level.
-let mark = trace.length;
-await tap(page, 90, 300);
-const level = await waitFor("the level", since(mark, "scene_loaded"), 30);
-if (level.index !== 2) fail("the tap opened scene " + level.name);
+trace = [];
+page = await openPage(1);
+await page.goto(game, { waitUntil: "load" });
+await bootToMenu();
+let mark = await tapToPlay();
 await waitFrames(page, 90);  // the fade and the runner settling
 const built = trace.slice(mark).filter((e) => e.event === "pillar_built");
 const next = built.find((e) => e.id === 1);
@@ -201,7 +224,7 @@ if (again.index !== 2) fail("Retry opened scene " + again.name);
 await sleep(2500);  // the page writes the data folder to IndexedDB within a second of a change
 await page.close();
 trace = [];
-page = await openPage();
+page = await openPage(1);
 // The page the player came from, for Back on the main menu to return to.
 const before = 'data:text/html,<link rel="icon" href="data:,"><p>before the game</p>';
 await page.goto(before, { waitUntil: "load" });
