@@ -67,6 +67,8 @@ TEST(ImageDecoder, OnUseHoldsNoPixelsUntilTheyAreRead) {
   {
     const std::size_t start = MallocBytesInUse();
     const std::vector<std::uint8_t> probe(4u << 20, 1);
+    // Seen from outside, so the compiler cannot leave the unused allocation out (clang does).
+    asm volatile("" : : "r"(probe.data()) : "memory");
     if (MallocBytesInUse() - start < probe.size()) GTEST_SKIP() << "this malloc reports no use";
   }
   const std::string png = net_test::EncodePng(1024, 1024);  // 4 MiB decoded
