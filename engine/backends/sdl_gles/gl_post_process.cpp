@@ -54,9 +54,9 @@ bool GlPostProcess::Init(std::string&) {
   sceneDepth_ = gl::NewRenderbuffer();
   bloomFbo_ = gl::NewFramebuffer();
   bloomColour_ = gl::NewRenderTexture();
-  // Read only by the blur's texelFetch; filtered as the scene is, so that the bloom program's
-  // two passes read a texture of one kind and share one compiled variant.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  // Read only by the blur's texelFetch, but filtered as the scene is (as every render texture is
+  // made): the bloom program's two passes then read a texture of one kind and share one compiled
+  // variant, where filters that differ would compile a second.
   blurFbo_ = gl::NewFramebuffer();
   blurColour_ = gl::NewRenderTexture();
   return true;
