@@ -108,6 +108,11 @@ void BlendAsCopy() {
   glBlendFunc(GL_ONE, GL_ZERO);
 }
 
+void BlendPremultiplied() {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void VertexAttribute(GLuint index, GLint size, GLenum type, GLsizei stride, std::size_t offset) {
   glEnableVertexAttribArray(index);
   glVertexAttribPointer(index, size, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,

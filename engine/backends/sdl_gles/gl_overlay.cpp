@@ -118,7 +118,7 @@ int GlOverlay::Draw(const OverlayDrawList& list, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::BlendPremultiplied();
   glUseProgram(program_);
   glUniform2f(screen_, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(sampler_, 0);

@@ -103,7 +103,7 @@ bool GlRenderBackend::ReadyMesh() {
   meshU_ = {u("uModel"),           u("uViewProj"), u("uNormalMatrix"),   u("uBaseColour"),
             u("uUseVertexColour"), u("uEmissive"), u("uSpecular"),       u("uLightDir"),
             u("uLightColour"),     u("uAmbient"),  u("uReflectionTint"), u("uCameraPos"),
-            u("uFogColour"),       u("uFogParams")};
+            u("uFogColour"),       u("uFogParams"), u("uOpaque")};
   return true;
 }
 
@@ -111,7 +111,7 @@ bool GlRenderBackend::ReadyParticle() {
   if (particle_) return true;
   if (!Compile(particle_, gl_shaders::kParticleVertex, gl_shaders::kParticleFragment)) return false;
   const auto u = [this](const char* name) { return glGetUniformLocation(particle_, name); };
-  particleU_ = {u("uViewProj"), u("uRight"), u("uUp")};
+  particleU_ = {u("uViewProj"), u("uRight"), u("uUp"), u("uAdditive")};
   return true;
 }
 
@@ -202,7 +202,7 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
     // the pixels they cover before the sky's costly shading instead of after.
     if (frame.view.clearToSky) DrawSky(frame, stats);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::BlendPremultiplied();
     glDepthMask(GL_FALSE);
     DrawMeshes(frame, frame.transparent, stats);
     DrawParticles(frame, stats);
@@ -266,6 +266,7 @@ void GlRenderBackend::DrawMeshes(const FrameData& frame, const std::vector<MeshD
     glUniform4f(meshU_.baseColour, m.baseColour.r, m.baseColour.g, m.baseColour.b,
                 m.transparent ? m.baseColour.a : 1.0f);
     glUniform1f(meshU_.useVertexColour, m.vertexColours ? 1.0f : 0.0f);
+    glUniform1f(meshU_.opaque, m.transparent ? 0.0f : 1.0f);
     SetVec3(meshU_.emissive, m.emissive);
     glUniform1f(meshU_.specular, m.specular);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(buffers->indexCount), GL_UNSIGNED_INT,
@@ -294,10 +295,7 @@ void GlRenderBackend::DrawParticles(const FrameData& frame, RenderStats& stats) 
                           reinterpret_cast<void*>(base + offsetof(ParticleInstance, position)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(base + offsetof(ParticleInstance, r)));
-    if (b.additive)
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1f(particleU_.additive, b.additive ? 1.0f : 0.0f);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kQuadCorners, static_cast<GLsizei>(b.count));
     ++stats.drawCalls;
     stats.particlesDrawn += static_cast<int>(b.count);

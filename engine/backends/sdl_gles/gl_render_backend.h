@@ -68,12 +68,12 @@ class GlRenderBackend : public RenderBackend {
   GLuint mesh_ = 0;
   struct {
     GLint model, viewProj, normalMatrix, baseColour, useVertexColour, emissive, specular, lightDir,
-        lightColour, ambient, reflectionTint, cameraPos, fogColour, fogParams;
+        lightColour, ambient, reflectionTint, cameraPos, fogColour, fogParams, opaque;
   } meshU_{};
 
   GLuint particle_ = 0, particleVao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;
   struct {
-    GLint viewProj, right, up;
+    GLint viewProj, right, up, additive;
   } particleU_{};
 
   GlPostProcess post_;

@@ -37,6 +37,7 @@ uniform vec3 uReflectionTint;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColour;
 uniform vec3 uFogParams;  // enabled, start, end
+uniform float uOpaque;    // 1: alpha ignored and written as 1
 out vec4 fragColour;
 // x to the 32nd by squaring: the software rasteriser's pow is a log and an exp in every pixel.
 float Pow32(float x) {
@@ -60,7 +61,9 @@ void main() {
                 uLightColour * uReflectionTint * highlight + uEmissive;
   float fog = uFogParams.x *
               clamp((distance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-  fragColour = vec4(mix(colour, uFogColour, fog), base.a);
+  // Premultiplied by alpha, for the blend state every blended pass shares.
+  float alpha = max(base.a, uOpaque);
+  fragColour = vec4(mix(colour, uFogColour, fog) * alpha, alpha);
 }
 )";
 
@@ -147,10 +150,12 @@ inline constexpr const char* kParticleFragment = R"(#version 300 es
 precision highp float;
 in vec2 vCorner;
 in vec4 vColour;
+uniform float uAdditive;  // 1: light added; 0: blended by alpha
 out vec4 fragColour;
 void main() {
-  float edge = 1.0 - smoothstep(0.3, 0.5, length(vCorner));
-  fragColour = vec4(vColour.rgb, vColour.a * edge);
+  float alpha = vColour.a * (1.0 - smoothstep(0.3, 0.5, length(vCorner)));
+  // Premultiplied: an additive particle is one that covers nothing (alpha 0).
+  fragColour = vec4(vColour.rgb * alpha, alpha * (1.0 - uAdditive));
 }
 )";
 
@@ -246,7 +251,11 @@ in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 fragColour;
-void main() { fragColour = textureLod(uTexture, vUv, 0.0) * vColour; }
+// Premultiplied by alpha, for the blend state every blended pass shares (gl::BlendPremultiplied).
+void main() {
+  vec4 c = textureLod(uTexture, vUv, 0.0) * vColour;
+  fragColour = vec4(c.rgb * c.a, c.a);
+}
 )";
 
 }  // namespace engine::gl_shaders
