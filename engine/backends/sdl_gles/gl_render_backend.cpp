@@ -100,9 +100,9 @@ bool GlRenderBackend::ReadyMesh() {
   if (mesh_) return true;
   if (!Compile(mesh_, gl_shaders::kMeshVertex, gl_shaders::kMeshFragment)) return false;
   const auto u = [this](const char* name) { return glGetUniformLocation(mesh_, name); };
-  meshU_ = {u("uModel"),           u("uViewProj"), u("uNormalMatrix"),   u("uBaseColour"),
-            u("uUseVertexColour"), u("uEmissive"), u("uSpecular"),       u("uLightDir"),
-            u("uLightColour"),     u("uAmbient"),  u("uReflectionTint"), u("uCameraPos"),
+  meshU_ = {u("uModel"),           u("uViewProj"),  u("uNormalMatrix"),   u("uBaseColour"),
+            u("uUseVertexColour"), u("uEmissive"),  u("uSpecular"),       u("uLightDir"),
+            u("uLightColour"),     u("uAmbient"),   u("uReflectionTint"), u("uCameraPos"),
             u("uFogColour"),       u("uFogParams"), u("uOpaque")};
   return true;
 }
