@@ -47,11 +47,14 @@ TEST_F(LevelTest, MusicLoopsOnceItsClipIsMade) {
 
 TEST_F(LevelTest, AHeadlessLevelMakesNoMusic) {
   ASSERT_TRUE(Rt().GetSubsystem<engine::AudioSystem>()->NeverAudible());
+  // The loops are kept for the whole process: what tests before this one made is let go first.
+  MusicLoops::DropUnused();
+  const std::size_t heldBefore = MusicLoops::HeldCount();
   LoadLevel();
   auto* music = Rt().FindByName("LevelMusic")->GetComponent<engine::AudioSource>();
   ASSERT_NE(music, nullptr);
   Step(10);
-  EXPECT_EQ(MusicLoops::HeldCount(), 0u) << "no loop is being synthesised";
+  EXPECT_EQ(MusicLoops::HeldCount(), heldBefore) << "no loop is being synthesised";
   EXPECT_EQ(music->clip, nullptr);
   EXPECT_FALSE(music->IsPlaying());
 }
