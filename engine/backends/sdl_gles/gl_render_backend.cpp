@@ -6,6 +6,7 @@
 #include "engine/backends/sdl_gles/gl_objects.h"
 #include "engine/backends/sdl_gles/gl_shaders.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 namespace {
@@ -175,6 +176,12 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   const long createdBefore = gl::CreatedCount();
   DeleteDeadMeshes();
 
+  // A first frame that drew only the UI (the boot's splash) leaves the scene's programs to be
+  // compiled when a scene first draws with them: on a cold shader cache the menu's first frame
+  // then stalls. The frame after it compiles them first, while the splash stands still.
+  if (framesRendered_ == 0) firstFrameDrewScene_ = frame.view.hasCamera;
+  if (framesRendered_++ == 1 && !firstFrameDrewScene_) WarmUp();
+
   const int width = frame.view.width > 0 ? frame.view.width : 1;
   const int height = frame.view.height > 0 ? frame.view.height : 1;
   const bool post = frame.postProcess != nullptr;
@@ -217,6 +224,51 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   stats.glObjectsCreated = static_cast<int>(gl::CreatedCount() - createdBefore);
+}
+
+// Draws once with each scene program, in the states Render draws a scene with straight to the
+// screen (as the main menu does on a first launch, which turns high graphics off), so that the
+// driver compiles every variant those draws need. One pixel's worth of drawing, which the frame's
+// clear then covers.
+void GlRenderBackend::WarmUp() {
+  if (!ReadyMesh() || !ReadySky() || !ReadyParticle()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  Mesh triangle;
+  triangle.vertices.resize(3);
+  triangle.indices = {0, 1, 2};
+  if (const MeshBuffers* buffers = Upload(triangle)) {
+    glUseProgram(mesh_);
+    glBindVertexArray(buffers->vao);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  gl::BlendAsCopy();
+  glUseProgram(sky_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, kFullScreenTriangle);
+  gl::BlendPremultiplied();
+  glUseProgram(particle_);
+  glBindVertexArray(particleVao_);
+  const ParticleInstance one{};
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(one), &one, GL_STREAM_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, r)));
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kQuadCorners, 1);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
 }
 
 void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {

@@ -39,6 +39,7 @@ class GlRenderBackend : public RenderBackend {
   bool ReadySky();
   bool ReadyMesh();
   bool ReadyParticle();
+  void WarmUp();
   void DrawSky(const FrameData& frame, RenderStats& stats);
   void DrawMeshes(const FrameData& frame, const std::vector<MeshDraw>& draws, RenderStats& stats);
   void DrawParticles(const FrameData& frame, RenderStats& stats);
@@ -55,6 +56,8 @@ class GlRenderBackend : public RenderBackend {
   static void DeleteBuffers(const MeshBuffers& b);
 
   bool ok_ = false;
+  int framesRendered_ = 0;
+  bool firstFrameDrewScene_ = false;
   std::string error_;
   std::unordered_map<MeshId, MeshBuffers> meshes_;
   GLuint emptyVao_ = 0;

@@ -282,4 +282,29 @@ TEST_F(RenderSmokeTest, OverlayDrawsOverTheSceneAndRefusesBadLists) {
   Renderer().SetOverlayProvider(nullptr);
 }
 
+// The boot's splash draws only the UI; the frame after it compiles the scene's programs, so the
+// first scene frame (the main menu's) creates nothing but its meshes' buffers.
+TEST_F(RenderSmokeTest, AFrameOfOnlyTheUiIsFollowedByOneThatReadiesTheScenePrograms) {
+  engine::Renderer& renderer = InstallGl();
+  QuadOverlay overlay;
+  renderer.SetOverlayProvider(&overlay);
+  const Picture first = Shoot();
+  const Picture second = Shoot();
+  EXPECT_EQ(second.rgba, first.rgba) << "the programs' first draws leave nothing on the screen";
+  EXPECT_GT(renderer.Stats().glObjectsCreated, 0);
+  Shoot();
+  EXPECT_EQ(renderer.Stats().glObjectsCreated, 0);
+
+  renderer.Settings().skybox = std::make_shared<engine::SkyboxMaterial>();
+  auto& camObject = Rt().CreateObject("camera");
+  camObject.tag = engine::Camera::kMainCameraTag;
+  camObject.AddComponent<engine::Camera>().GetTransform().SetPosition(Vec3(0, 2, -6));
+  auto& box = Rt().CreateObject("box").AddComponent<engine::MeshRenderer>();
+  box.mesh = engine::Mesh::Box(Vec3(1.0f));
+  Shoot();
+  EXPECT_EQ(renderer.Stats().meshesDrawn, 1);
+  EXPECT_EQ(renderer.Stats().glObjectsCreated, 3) << "the box's vertex array and two buffers only";
+  renderer.SetOverlayProvider(nullptr);
+}
+
 }  // namespace
