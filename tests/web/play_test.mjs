@@ -1,6 +1,6 @@
 // Plays the web build in Debian's headless Chromium shaped like a phone, through touch:
 // boot, menu, a landed plank, a miss, Retry, a reload that keeps the apples, the Back button
-// (the level to the menu, then off the page), and the tab hidden and shown.
+// (the level to the menu, then off the page), the tab hidden and shown, and the phone turned.
 // The phone's scale 3 is kept where scale matters: the boot and the menu drawn at three times
 // the page's size (their screenshots) and the menu's tap into the level, on a page of its own.
 // The play after it is drawn at scale 1: the software renderer draws a ninth of the pixels, 30
@@ -272,6 +272,19 @@ await waitFor("the foreground when shown", appEvent("did-enter-foreground"), 10)
 const kinds = trace.slice(mark).filter((e) => e.event === "app_event").map((e) => e.kind);
 if (kinds.join() !== "will-enter-background,will-enter-foreground,did-enter-foreground")
   fail("app events on hide and show: " + kinds.join());
+
+// Turning the phone: the canvas follows the page into landscape and back, and the game draws on.
+async function turn(width, height) {
+  await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+                           isLandscape: width > height });
+  await waitFrames(page, 20);
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  if (size[0] !== width || size[1] !== height)
+    fail(`the canvas is ${size.join("x")} on a page turned to ${width}x${height}`);
+}
+await turn(844, 390);
+await page.screenshot({ path: path.join(shots, "web-menu-landscape.png") });
+await turn(390, 844);
 
 // Back on the main menu leaves the game, as a phone's leaves the app: the page goes back.
 await waitFrames(page, 30);

@@ -3,6 +3,9 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <stb_image_write.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,6 +122,16 @@ Window::~Window() {
 }
 
 void Window::UpdateDrawableSize() {
+#ifdef __EMSCRIPTEN__
+  // The canvas keeps the size it was made with, while the page turns with the phone (or follows
+  // the browser's window): the window takes the page's size, as a phone's window does.
+  const int pageWidth = EM_ASM_INT({ return window.innerWidth; });
+  const int pageHeight = EM_ASM_INT({ return window.innerHeight; });
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (pageWidth > 0 && pageHeight > 0 && (pageWidth != windowWidth || pageHeight != windowHeight))
+    SDL_SetWindowSize(window_, pageWidth, pageHeight);
+#endif
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   // A minimised window may report 0 x 0; keep the last real size.
