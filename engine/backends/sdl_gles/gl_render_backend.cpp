@@ -179,8 +179,11 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   // A first frame that drew only the UI (the boot's splash) leaves the scene's programs to be
   // compiled when a scene first draws with them: on a cold shader cache the menu's first frame
   // then stalls. The frame after it compiles them first, while the splash stands still.
-  if (framesRendered_ == 0) firstFrameDrewScene_ = frame.view.hasCamera;
-  if (framesRendered_++ == 1 && !firstFrameDrewScene_) WarmUp();
+  if (framesRendered_ < 2) {
+    if (framesRendered_ == 0) firstFrameDrewScene_ = frame.view.hasCamera;
+    if (framesRendered_ == 1 && !firstFrameDrewScene_) WarmUp();
+    ++framesRendered_;
+  }
 
   const int width = frame.view.width > 0 ? frame.view.width : 1;
   const int height = frame.view.height > 0 ? frame.view.height : 1;

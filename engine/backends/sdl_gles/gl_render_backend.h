@@ -56,7 +56,7 @@ class GlRenderBackend : public RenderBackend {
   static void DeleteBuffers(const MeshBuffers& b);
 
   bool ok_ = false;
-  int framesRendered_ = 0;
+  int framesRendered_ = 0;  // counted up to 2
   bool firstFrameDrewScene_ = false;
   std::string error_;
   std::unordered_map<MeshId, MeshBuffers> meshes_;
