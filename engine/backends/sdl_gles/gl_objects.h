@@ -30,7 +30,8 @@ void BlendAsCopy();
 // Blending of premultiplied colours (one times the source, one minus its alpha times what was
 // there), the one state every blended pass uses: the software rasteriser compiles a fragment
 // program for each blend state it meets, and one factor for colour and alpha alike compiles in
-// about half the time of separate ones. An additive colour is a premultiplied one of alpha 0.
+// about an eighth fewer instructions than separate ones. An additive colour is a premultiplied
+// one of alpha 0.
 void BlendPremultiplied();
 
 // Enables attribute `index` of the bound vertex array and points it at `offset` in the bound

@@ -180,9 +180,11 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   // compiled when a scene first draws with them: on a cold shader cache the menu's first frame
   // then stalls. The frame after it compiles them first, while the splash stands still.
   if (framesRendered_ < 2) {
-    if (framesRendered_ == 0) firstFrameDrewScene_ = frame.view.hasCamera;
-    if (framesRendered_ == 1 && !firstFrameDrewScene_) WarmUp();
     ++framesRendered_;
+    if (framesRendered_ == 1)
+      firstFrameDrewScene_ = frame.view.hasCamera;
+    else if (!firstFrameDrewScene_)
+      WarmUp();
   }
 
   const int width = frame.view.width > 0 ? frame.view.width : 1;
@@ -229,49 +231,26 @@ void GlRenderBackend::Render(const FrameData& frame, RenderStats& stats) {
   stats.glObjectsCreated = static_cast<int>(gl::CreatedCount() - createdBefore);
 }
 
-// Draws once with each scene program, in the states Render draws a scene with straight to the
-// screen (as the main menu does on a first launch, which turns high graphics off), so that the
-// driver compiles every variant those draws need. One pixel's worth of drawing, which the frame's
-// clear then covers.
+// Renders a scene of one pixel straight to the screen (as the main menu draws on a first launch,
+// which turns high graphics off): a mesh, the sky and a particle, so that the driver compiles
+// every variant a scene's draws need. The frame's own clear then covers the pixel.
 void GlRenderBackend::WarmUp() {
-  if (!ReadyMesh() || !ReadySky() || !ReadyParticle()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, 1, 1);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
   Mesh triangle;
   triangle.vertices.resize(3);
   triangle.indices = {0, 1, 2};
-  if (const MeshBuffers* buffers = Upload(triangle)) {
-    glUseProgram(mesh_);
-    glBindVertexArray(buffers->vao);
-    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-  }
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  gl::BlendAsCopy();
-  glUseProgram(sky_);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kFullScreenTriangle);
-  gl::BlendPremultiplied();
-  glUseProgram(particle_);
-  glBindVertexArray(particleVao_);
-  const ParticleInstance one{};
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(one), &one, GL_STREAM_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleInstance, r)));
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kQuadCorners, 1);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  glBindVertexArray(0);
+  const Material material;
+  RenderSettings settings;
+  settings.skybox = std::make_shared<SkyboxMaterial>();
+  FrameData scene;
+  scene.view.width = scene.view.height = 1;
+  scene.view.hasCamera = true;
+  scene.view.clearToSky = true;
+  scene.settings = &settings;
+  scene.opaque.push_back({&triangle, &material, Mat4(1.0f), 0.0f});
+  scene.particles.push_back({});
+  scene.particleBatches.push_back({0, 1, false});
+  RenderStats ignored;
+  Render(scene, ignored);
 }
 
 void GlRenderBackend::DrawSky(const FrameData& frame, RenderStats& stats) {
@@ -318,8 +297,7 @@ void GlRenderBackend::DrawMeshes(const FrameData& frame, const std::vector<MeshD
     SetMat4(meshU_.model, d.model);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(meshU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(meshU_.baseColour, m.baseColour.r, m.baseColour.g, m.baseColour.b,
-                m.transparent ? m.baseColour.a : 1.0f);
+    glUniform4f(meshU_.baseColour, m.baseColour.r, m.baseColour.g, m.baseColour.b, m.baseColour.a);
     glUniform1f(meshU_.useVertexColour, m.vertexColours ? 1.0f : 0.0f);
     glUniform1f(meshU_.opaque, m.transparent ? 0.0f : 1.0f);
     SetVec3(meshU_.emissive, m.emissive);
