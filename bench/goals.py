@@ -106,6 +106,11 @@ def main():
         show(f"first frame {what}, warm / cold shader cache",
              f"{warm:.0f} / {cold:.0f} ms ({cold / warm if warm else 0:.2f}x)",
              "build/bench/window/bench_window --benchmark_filter=TimeToFirst")
+    for what, key in (("one", "bare_1_program"), ("three", "bare_3_programs")):
+        warm, cold = row.get(key + "_median_ms", 0), row.get(key + "_cold_median_ms", 0)
+        show(f"floor: the bare window drawing a triangle with each of {what} small programs",
+             f"{warm:.0f} / {cold:.0f} ms ({cold / warm if warm else 0:.2f}x)",
+             "the same run, bench_bare_window --programs N")
 
     # 4. Memory.
     rows = bench("peak_headless", os.path.join("game", "bench_game"), "PeakMemory")
@@ -118,11 +123,17 @@ def main():
                                        "frames=3600"])
         show("headless peak memory, the Godot 3 peer", f"{godot:.1f} MB",
              "/usr/bin/time -f %M godot3-server --path bench/peers/godot -- frames=3600")
-    bare = peak_mb("peak_bare", [os.path.join(BUILD, "bench", "window", "bench_bare_window")])
+    bare_exe = os.path.join(BUILD, "bench", "window", "bench_bare_window")
+    bare = peak_mb("peak_bare", [bare_exe])
+    run("bare_one_cache", [bare_exe, "--programs", "1"])  # its program into the shader cache
+    one = peak_mb("peak_bare_one", [bare_exe, "--programs", "1"])
     game = peak_mb("peak_windowed", [GAME, "--data-dir", tempfile.mkdtemp(dir=OUT), "--scene",
                                      "2", "--autoplay", "--seed", "1", "--frames", "600"])
     show("windowed peak memory", f"{game:.1f} MB against the bare window's {bare:.1f} MB "
          f"({game / bare:.2f}x)", "/usr/bin/time -f %M on bench_bare_window and plankrun")
+    show("floor: the bare window drawing one triangle with one small program",
+         f"{one:.1f} MB ({one / bare:.2f}x the bare window; the game {game / one:.2f}x it)",
+         "/usr/bin/time -f %M bench_bare_window --programs 1, the shader cache warm")
 
     # 5. Steady frames.
     rows = bench("level_frame", os.path.join("game", "bench_game"), "LevelFrame")

@@ -11,12 +11,15 @@
 // `*_cold_ratio` is that first frame against the warm one. The level starts two ways: `game_*` on
 // a fresh data folder, where high graphics reads as on, so its first frame draws the
 // post-processing passes; `game_off_*` on a folder whose high-graphics switch is off, as a
-// player's first launch leaves it (the main menu turns it off).
+// player's first launch leaves it (the main menu turns it off). The bare window drawing a
+// triangle with one and with three small programs (`bare_1_program_*`, `bare_3_programs_*`) is
+// the floor of those ratios for a frame that draws with that many programs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/game/child_process.h"
@@ -76,9 +79,11 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
   const std::vector<std::string> boot{PLANKRUN_EXE, "--frames", "1",
                                       "--data-dir", dir,        "--report-first-frame"};
   const std::vector<std::string> bare{BARE_WINDOW_EXE};
+  const std::vector<std::string> bareOne{BARE_WINDOW_EXE, "--programs", "1"},
+      bareThree{BARE_WINDOW_EXE, "--programs", "3"};
   const std::vector<std::string> coldCache{"MESA_SHADER_CACHE_DISABLE=true"};
   std::vector<double> bootMs, bootSilentMs, bootColdMs, gameMs, silentMs, gameColdMs, gameOffMs,
-      gameOffColdMs, bareMs;
+      gameOffColdMs, bareMs, oneMs, oneColdMs, threeMs, threeColdMs;
   for (auto _ : state) {
     for (int i = 0; i < kLaunches; ++i) {
       bootMs.push_back(FirstFrameMs(boot));
@@ -90,6 +95,10 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
       gameOffMs.push_back(FirstFrameMs(gameOff));
       gameOffColdMs.push_back(FirstFrameMs(gameOff, coldCache));
       bareMs.push_back(FirstFrameMs(bare));
+      oneMs.push_back(FirstFrameMs(bareOne));
+      oneColdMs.push_back(FirstFrameMs(bareOne, coldCache));
+      threeMs.push_back(FirstFrameMs(bareThree));
+      threeColdMs.push_back(FirstFrameMs(bareThree, coldCache));
     }
   }
   std::filesystem::remove_all(dir);
@@ -98,8 +107,9 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
                               &gameOffMs, &gameOffColdMs})
     for (double ms : *samples)
       if (ms < 0) return state.SkipWithError("plankrun reported no first frame");
-  for (double ms : bareMs)
-    if (ms < 0) return state.SkipWithError("the bare window reported no first frame");
+  for (const auto* samples : {&bareMs, &oneMs, &oneColdMs, &threeMs, &threeColdMs})
+    for (double ms : *samples)
+      if (ms < 0) return state.SkipWithError("the bare window reported no first frame");
   const double g = bench_support::Median(gameMs), b = bench_support::Median(bareMs);
   const double boot0 = bench_support::Median(bootMs),
                bootSilent = bench_support::Median(bootSilentMs);
@@ -125,6 +135,15 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
   state.counters["bare_median_ms"] = b;
   state.counters["bare_min_ms"] = bench_support::Quantile(bareMs, 0);
   state.counters["ratio"] = g / b;
+  // The least a first frame drawing with one or three programs costs, warm and cold.
+  for (const auto& [key, warmMs, coldMs] :
+       {std::tuple{"bare_1_program", &oneMs, &oneColdMs},
+        std::tuple{"bare_3_programs", &threeMs, &threeColdMs}}) {
+    const double warm = bench_support::Median(*warmMs), cold = bench_support::Median(*coldMs);
+    state.counters[std::string(key) + "_median_ms"] = warm;
+    state.counters[std::string(key) + "_cold_median_ms"] = cold;
+    state.counters[std::string(key) + "_cold_ratio"] = cold / warm;
+  }
 }
 BENCHMARK(BM_TimeToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
