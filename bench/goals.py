@@ -106,9 +106,10 @@ def main():
         show(f"first frame {what}, warm / cold shader cache",
              f"{warm:.0f} / {cold:.0f} ms ({cold / warm if warm else 0:.2f}x)",
              "build/bench/window/bench_window --benchmark_filter=TimeToFirst")
-    for what, key in (("one", "bare_1_program"), ("three", "bare_3_programs")):
+    for what, key in (("one small program", "bare_1_program"),
+                      ("each of three small programs", "bare_3_programs")):
         warm, cold = row.get(key + "_median_ms", 0), row.get(key + "_cold_median_ms", 0)
-        show(f"floor: the bare window drawing a triangle with each of {what} small programs",
+        show(f"floor: the bare window drawing a triangle with {what}, warm / cold shader cache",
              f"{warm:.0f} / {cold:.0f} ms ({cold / warm if warm else 0:.2f}x)",
              "the same run, bench_bare_window --programs N")
 
