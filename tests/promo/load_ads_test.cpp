@@ -68,21 +68,10 @@ class LoadAdsTest : public PromoTest {
     catalogue += "]}";
   }
 
-  // The network is real: frames run in real time until `done` holds (a generous safety cap).
-  template <class F>
-  bool Pump(F done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Rt().Frame(kFrame);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
   // Runs until the loader has nothing left in flight.
   void Settle(LoadAds& ads) {
     Rt().Frame(kFrame);
-    EXPECT_TRUE(Pump([&] { return ads.GetRuntime().RoutineCount() == 0; }));
+    EXPECT_TRUE(RunUntilInRealTime([&] { return ads.GetRuntime().RoutineCount() == 0; }, 10s));
   }
 
   net_test::LoopbackServer server;
@@ -254,7 +243,7 @@ TEST_F(LoadAdsTest, AServerThatNeverAnswersTimesOut) {
     services->GetComponent<LoadAds>()->catalogueLimits.totalTimeout = 300ms;
   }
   Rt().Frame(kFrame);
-  ASSERT_TRUE(Pump([&] { return Rt().RoutineCount() == 0; }));
+  ASSERT_TRUE(RunUntilInRealTime([&] { return Rt().RoutineCount() == 0; }, 10s));
   const auto errors = log.Errors();
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[1], LoadAds::kCatalogueFailed);

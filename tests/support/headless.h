@@ -2,8 +2,10 @@
 // A fresh headless runtime per test: fixed frame time, captured log lines, a temporary folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -28,6 +30,18 @@ class HeadlessTest : public ::testing::Test {
       runtime_->Frame(dt);
     }
     return condition();
+  }
+  // Runs frames in real time, a millisecond apart, until the condition holds or the limit passes:
+  // for work done on other threads (a real network) that frames alone do not finish.
+  template <class F>
+  bool RunUntilInRealTime(F condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      runtime_->Frame(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   const std::filesystem::path& TempDir() const { return tempDir_; }
 

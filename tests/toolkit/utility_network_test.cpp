@@ -71,25 +71,13 @@ class UtilityNetwork : public Server, public testing_support::HeadlessTest {
 
   engine::HttpClient& Client() { return engine::HttpClient::Of(Rt()); }
 
-  // Frames in real time (the network is real) until `done` holds or the limit passes.
-  template <class F>
-  bool Pump(F done, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Rt().Frame(kFrame);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
   bool RoutinesDone() { return Rt().RoutineCount() == 0; }
 
   std::optional<bool> Check(const std::string& url) {
     U::SetInternetCheckUrl(url);
     auto answer = std::make_shared<std::optional<bool>>();
     host->StartRoutine(U::CheckInternetAvailability([answer](bool up) { *answer = up; }));
-    EXPECT_TRUE(Pump([&] { return RoutinesDone(); })) << url;
+    EXPECT_TRUE(RunUntilInRealTime([&] { return RoutinesDone(); })) << url;
     return *answer;
   }
 
@@ -106,7 +94,7 @@ TEST_F(UtilityNetwork, InternetCheckTrueForAnyAnswerFalseForNoConnection) {
 
   U::SetInternetCheckUrl(server.Url("/ok"));
   host->StartRoutine(U::CheckInternetAvailability(nullptr));  // a missing action is skipped
-  EXPECT_TRUE(Pump([&] { return RoutinesDone(); }));
+  EXPECT_TRUE(RunUntilInRealTime([&] { return RoutinesDone(); }));
   EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -130,7 +118,7 @@ TEST_F(UtilityNetwork, ImageDownloadCallsBackOnlyWithATexture) {
       ++calls;
       got = std::move(t);
     }));
-    ASSERT_TRUE(Pump([&] { return RoutinesDone(); })) << c.url;
+    ASSERT_TRUE(RunUntilInRealTime([&] { return RoutinesDone(); })) << c.url;
     EXPECT_EQ(calls, c.texture ? 1 : 0) << c.url;
     if (c.texture) {
       ASSERT_NE(got, nullptr);
@@ -166,7 +154,7 @@ TEST_F(UtilityNetwork, AbandonedRoutinesReleaseTheirRequests) {
         owner->StartRoutine(U::CheckInternetAvailability([&](bool) { called = true; }));
     owner->StartRoutine(
         U::DownloadImageFromURL(server.Url("/slow"), [&](engine::TexturePtr) { called = true; }));
-    ASSERT_TRUE(Pump([&] { return slowStarted.load(); })) << c.name;
+    ASSERT_TRUE(RunUntilInRealTime([&] { return slowStarted.load(); })) << c.name;
 
     if (c.destroyHost) {
       Rt().Destroy(owner->Object());
@@ -174,8 +162,9 @@ TEST_F(UtilityNetwork, AbandonedRoutinesReleaseTheirRequests) {
       owner->StopRoutine(check);
       owner->StopAllRoutines();
     }
-    EXPECT_TRUE(Pump([&] { return sawClose.load(); })) << c.name << ": the server kept sending";
-    EXPECT_TRUE(Pump([&] { return Client().Pending() == 0; })) << c.name;
+    EXPECT_TRUE(RunUntilInRealTime([&] { return sawClose.load(); }))
+        << c.name << ": the server kept sending";
+    EXPECT_TRUE(RunUntilInRealTime([&] { return Client().Pending() == 0; })) << c.name;
     RunFrames(5);
     EXPECT_FALSE(called) << c.name;
     EXPECT_TRUE(RoutinesDone()) << c.name;

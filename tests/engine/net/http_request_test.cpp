@@ -167,21 +167,9 @@ class HttpTest : public TestServer, public testing_support::HeadlessTest {
     return outcome;
   }
 
-  // Runs frames in real time (the network is real) until `done` holds or the limit passes.
-  template <class F>
-  bool Pump(F done, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Rt().Frame(kFrame);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
   std::shared_ptr<Outcome> FetchAndWait(HttpRequest request) {
     auto outcome = Start(std::move(request));
-    EXPECT_TRUE(Pump([&] { return outcome->finished; })) << "request never finished";
+    EXPECT_TRUE(RunUntilInRealTime([&] { return outcome->finished; })) << "request never finished";
     return outcome;
   }
 };
@@ -303,11 +291,11 @@ TEST_F(HttpTest, TextureRequestsDecodeOrFailLikeHttpErrors) {
 TEST_F(HttpTest, DestroyingTheHostCancelsTheTransfer) {
   engine::SceneObject& object = Rt().CreateObject("Host");
   auto outcome = Start(HttpRequest::Get(server.Url("/slow")), &object.AddComponent<Host>());
-  ASSERT_TRUE(Pump([&] { return slowStarted.load(); }));
+  ASSERT_TRUE(RunUntilInRealTime([&] { return slowStarted.load(); }));
 
   Rt().Destroy(object);
-  ASSERT_TRUE(Pump([&] { return sawClose.load(); })) << "the server kept streaming";
-  EXPECT_TRUE(Pump([&] { return Client().Pending() == 0; }));
+  ASSERT_TRUE(RunUntilInRealTime([&] { return sawClose.load(); })) << "the server kept streaming";
+  EXPECT_TRUE(RunUntilInRealTime([&] { return Client().Pending() == 0; }));
   RunFrames(10);
   EXPECT_FALSE(outcome->finished);
   EXPECT_EQ(Rt().RoutineCount(), 0u);
@@ -318,7 +306,7 @@ TEST_F(HttpTest, ParallelRequestsKeepTheirOwnBodies) {
   std::vector<std::shared_ptr<Outcome>> outcomes;
   for (int i = 0; i < kParallel; ++i)
     outcomes.push_back(Start(HttpRequest::Get(server.Url("/echo?id=" + std::to_string(i)))));
-  ASSERT_TRUE(Pump([&] {
+  ASSERT_TRUE(RunUntilInRealTime([&] {
     for (auto& o : outcomes)
       if (!o->finished) return false;
     return true;
@@ -335,13 +323,13 @@ TEST_F(HttpTest, ManySequentialRequestsDoNotGrowThreadsOrMemory) {
 
   auto warmUp = std::make_shared<Tally>();
   host.StartRoutine(FetchOneAfterAnother(server.Url("/blob"), kWarmUp, warmUp));
-  ASSERT_TRUE(Pump([&] { return warmUp->finished == kWarmUp; }));
+  ASSERT_TRUE(RunUntilInRealTime([&] { return warmUp->finished == kWarmUp; }));
   const std::size_t threads = ThreadCount();
   const std::size_t heap = HeapInUse();
 
   auto tally = std::make_shared<Tally>();
   host.StartRoutine(FetchOneAfterAnother(server.Url("/blob"), kRequests, tally));
-  ASSERT_TRUE(Pump([&] { return tally->finished == kRequests; }, 60s));
+  ASSERT_TRUE(RunUntilInRealTime([&] { return tally->finished == kRequests; }, 60s));
   EXPECT_EQ(tally->ok, kRequests);
   EXPECT_EQ(ThreadCount(), threads);
   EXPECT_LT(HeapInUse(), heap + kAllowedGrowth);
