@@ -127,8 +127,10 @@ void BuildLevelScreen(engine::Runtime& rt, LevelHandler& level, engine::AudioSou
     if (ui) ui->ExitLevelBtn();
   };
 
+  // Below the promotion bubble, which stays parked in the top-left corner for a run begun from
+  // the menu: up beside it, a score of two digits or more ran under the picture.
   level.gameScoreTxt =
-      &ui::Label(rt, "Score", gamePlay, {0.5f, 1.0f}, {0, -170}, {600, 200}, "0", 150);
+      &ui::Label(rt, "Score", gamePlay, {0.5f, 1.0f}, {0, -380}, {600, 200}, "0", 150);
   ui::AppleIcon(rt, gamePlay, {1.0f, 1.0f}, {-230, -95}, 90);
   level.appleCountTxt = &ui::Label(rt, "Apples", gamePlay, {1.0f, 1.0f}, {-110, -95}, {180, 90},
                                    "0", 64, engine::TextAlign::Left);

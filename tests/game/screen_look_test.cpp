@@ -1,7 +1,7 @@
 // What a player sees, on the real scenes: at every window shape the banner is a strip whose
 // creative fits in it and leaves "tap to play" and the game-over buttons clear, and the parked
-// bubble keeps off the menu's title; the game-over panel shows its buttons without a hole and a
-// used Continue as used.
+// bubble keeps off the menu's title and the level's score; the game-over panel shows its buttons
+// without a hole and a used Continue as used.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,7 +105,7 @@ class ScreenLookTest : public LevelTest {
 
 // Each shape: the phone reference, today's tall phones (20:9, 19.5:9), the default window and a
 // landscape one.
-TEST_F(ScreenLookTest, TheBannerAndTheParkedBubbleLeaveTheMenuAndGameOverClearAtEveryShape) {
+TEST_F(ScreenLookTest, TheBannerAndTheParkedBubbleLeaveTheMenuLevelAndGameOverClearAtEveryShape) {
   for (auto [w, h] : {std::pair{1080, 1920},
                       {540, 960},
                       {390, 844},
@@ -137,8 +137,16 @@ TEST_F(ScreenLookTest, TheBannerAndTheParkedBubbleLeaveTheMenuAndGameOverClearAt
       EXPECT_FALSE(Ink("AdText").Overlaps(Ink(text))) << "its name covers " << text;
     }
 
+    // The first run from the menu keeps the bubble parked: a three-digit score stays clear of it.
     LoadLevel();
     StartRun();
+    Level().ScoreIncrement(888);
+    Step(1);
+    const Box parked = RectBox("MoreGame");
+    for (const char* text : {"Score", "Apples"}) {
+      EXPECT_FALSE(parked.Overlaps(Ink(text))) << "the bubble covers " << text;
+      EXPECT_FALSE(Ink("AdText").Overlaps(Ink(text))) << "its name covers " << text;
+    }
     EndRun();
     const Box overBanner = ShownBanner();
     for (const char* button : {"RetryBtn", "ExitLevelBtn"}) {
